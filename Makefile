@@ -1,0 +1,25 @@
+# The two commands a newcomer needs:
+#   make run    installs what is missing, builds and starts the program
+#   make check  installs what is missing, builds with sanitizers and runs every test
+BUILD       ?= build
+CHECK_BUILD ?= build-check
+JOBS        ?= $(shell nproc)
+
+.PHONY: run build check clean
+
+run: build
+	$(BUILD)/bin/Skiftra
+
+build:
+	scripts/install-deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+check:
+	scripts/install-deps
+	cmake -S . -B $(CHECK_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKIFTRA_SANITIZE=ON
+	cmake --build $(CHECK_BUILD) -j $(JOBS)
+	scripts/run-tests $(CHECK_BUILD)
+
+clean:
+	rm -rf $(BUILD) $(CHECK_BUILD)

@@ -1,0 +1,55 @@
+# skiftra_add_library(NAME [DEPS lib...])
+# One static library for the folder it is called from: every .cpp and .h in that folder.
+# New files are picked up at the next build without editing this list.
+function(skiftra_add_library name)
+  cmake_parse_arguments(L "" "" "DEPS;EXTRA_SOURCES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(sources OR L_EXTRA_SOURCES)
+    add_library(${name} STATIC ${sources} ${headers} ${L_EXTRA_SOURCES})
+    target_link_libraries(${name} PUBLIC ${L_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${L_DEPS})
+  endif()
+endfunction()
+
+# skiftra_add_test(NAME SOURCES file... [LIBS lib...] [LABELS label...])
+# A Qt Test executable registered with ctest. Tests run headless on the offscreen platform;
+# the label x11 gives them a real X server instead (scripts/run-tests starts Xvfb), the label
+# office marks tests that start LibreOffice.
+function(skiftra_add_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT T_LABELS)
+    set(T_LABELS unit)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  target_compile_definitions(${name} PRIVATE
+    SKIFTRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    SKIFTRA_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    SKIFTRA_PROGRAM_DIR="${SKIFTRA_PROGRAM_DIR}"
+    SKIFTRA_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  add_test(NAME ${name} COMMAND ${name})
+  if("x11" IN_LIST T_LABELS)
+    set(qpa xcb)
+  else()
+    set(qpa offscreen)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${T_LABELS}"
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=${qpa};LC_ALL=C.UTF-8")
+endfunction()
+
+# Adds each listed subfolder that has a CMakeLists.txt of its own.
+function(skiftra_add_subdirectories)
+  foreach(dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
