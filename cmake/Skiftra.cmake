@@ -53,3 +53,12 @@ function(skiftra_add_subdirectories)
     endif()
   endforeach()
 endfunction()
+
+# A test folder's CMakeLists.txt calls this: it takes in every *.cmake list of the folder, so
+# that each unit registers its tests in a list of its own.
+macro(skiftra_include_test_lists)
+  file(GLOB _skiftra_test_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
+  foreach(_skiftra_list ${_skiftra_test_lists})
+    include(${_skiftra_list})
+  endforeach()
+endmacro()
