@@ -1,0 +1,2 @@
+# The case database: division calculation, schema, helpers and the data module.
+skiftra_add_test(tst_summa SOURCES tst_summa.cpp LIBS skiftra_casedb)
