@@ -1,0 +1,158 @@
+#include "platform/desktop/Dialogs.h"
+#include "platform/desktop/RecordingDialogs.h"
+
+#include <functional>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+// The real boxes, driven through the modal window that is open while they run.
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+    // Runs action on the first modal widget once it is shown.
+    void WhenModal(std::function<void(QWidget*)> action)
+    {
+        auto* timer = new QTimer(this);
+        timer->setInterval(10);
+        connect(timer, &QTimer::timeout, this, [timer, action]() {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        });
+        timer->start();
+    }
+
+    static QStringList ButtonTexts(QWidget* box)
+    {
+        QStringList texts;
+        for (QAbstractButton* b : qobject_cast<QMessageBox*>(box)->buttons())
+            texts << b->text();
+        texts.sort();
+        return texts;
+    }
+
+private slots:
+    void MessageDlgAnswersThePressedButton_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<QString>("press"); // button text to press, empty: Enter, "Esc": Escape
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("result");
+        QTest::newRow("ok cancel, enter")
+            << int(mbOK | mbCancel) << 0 << "" << QStringList{"Avbryt", "OK"} << int(mrOk);
+        QTest::newRow("ok cancel, escape")
+            << int(mbOK | mbCancel) << 0 << "Esc" << QStringList{"Avbryt", "OK"} << int(mrCancel);
+        QTest::newRow("yes no, default no")
+            << int(mbYes | mbNo) << int(mbNo) << "" << QStringList{"Ja", "Nej"} << int(mrNo);
+        QTest::newRow("yes no, escape")
+            << int(mbYes | mbNo) << 0 << "Esc" << QStringList{"Ja", "Nej"} << int(mrNo);
+        QTest::newRow("yes no cancel, press Ja")
+            << int(mbYes | mbNo | mbCancel) << 0 << "Ja" << QStringList{"Avbryt", "Ja", "Nej"} << int(mrYes);
+        QTest::newRow("ok only, escape") << int(mbOK) << 0 << "Esc" << QStringList{"OK"} << int(mrOk);
+        QTest::newRow("retry ignore") << int(mbRetry | mbIgnore) << 0 << "Ignorera"
+                                      << QStringList{"Försök igen", "Ignorera"} << int(mrIgnore);
+        QTest::newRow("no buttons given shows OK") << 0 << 0 << "" << QStringList{"OK"} << int(mrOk);
+    }
+    void MessageDlgAnswersThePressedButton()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, defaultButton);
+        QFETCH(QString, press);
+        QFETCH(QStringList, texts);
+        QFETCH(int, result);
+        QStringList seen;
+        QString caption, text;
+        WhenModal([&](QWidget* box) {
+            seen = ButtonTexts(box);
+            caption = box->windowTitle();
+            text = qobject_cast<QMessageBox*>(box)->text();
+            if (press.isEmpty()) {
+                QTest::keyClick(box, Qt::Key_Return);
+            } else if (press == "Esc") {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else {
+                for (QAbstractButton* b : qobject_cast<QMessageBox*>(box)->buttons()) {
+                    if (b->text() == press)
+                        b->click();
+                }
+            }
+        });
+        const int answer = Dialogs().MessageDlg(nullptr, "Rubrik", "<b>Text</b>", TMsgDlgType::Warning,
+                                                buttons, defaultButton);
+        QCOMPARE(answer, result);
+        QCOMPARE(seen, texts);
+        QCOMPARE(caption, QString("Rubrik"));
+        QCOMPARE(text, QString("<b>Text</b>"));
+    }
+
+    void EmptyCaptionTakesTheKindsCaption()
+    {
+        QString caption;
+        WhenModal([&](QWidget* box) {
+            caption = box->windowTitle();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        Dialogs().MessageDlg(nullptr, QString(), "x", TMsgDlgType::Error, mbOK);
+        QCOMPARE(caption, QString("Fel"));
+    }
+
+    void InputQueryReturnsTheTypedTextOnOkOnly()
+    {
+        QString value = "start";
+        WhenModal([](QWidget* dialog) {
+            auto* edit = dialog->findChild<QLineEdit*>();
+            edit->setText("ny text");
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QVERIFY(!Dialogs().InputQuery(nullptr, "Rubrik", "Fråga", value));
+        QCOMPARE(value, QString("start"));
+
+        QStringList texts;
+        WhenModal([&](QWidget* dialog) {
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                texts << b->text();
+            dialog->findChild<QLineEdit*>()->setText("ny text");
+            QTest::keyClick(dialog->findChild<QLineEdit*>(), Qt::Key_Return);
+        });
+        QVERIFY(Dialogs().InputQuery(nullptr, "Rubrik", "Fråga", value));
+        QCOMPARE(value, QString("ny text"));
+        texts.sort();
+        QCOMPARE(texts, (QStringList{"Avbryt", "OK"}));
+    }
+
+    void RecordingDoubleReplacesAndRestores()
+    {
+        TDialogs* real = &Dialogs();
+        {
+            TRecordingDialogs recording;
+            QCOMPARE(&Dialogs(), static_cast<TDialogs*>(&recording));
+            recording.Answers.enqueue(mrYes);
+            QCOMPARE(Dialogs().MessageDlg(nullptr, "C", "T", TMsgDlgType::Confirmation, mbYes | mbNo),
+                     int(mrYes));
+            QCOMPARE(Dialogs().MessageDlg(nullptr, "C", "T2", TMsgDlgType::Confirmation, mbYes | mbNo),
+                     int(mrNone));
+            Dialogs().Beep();
+            recording.FileAnswers.enqueue("/tmp/a.skf");
+            QCOMPARE(Dialogs().OpenFileName(nullptr, "Öppna", "/tmp", "Skiftra (*.skf)"),
+                     QString("/tmp/a.skf"));
+            QCOMPARE(Dialogs().SaveFileName(nullptr, "Spara", "/tmp", "Skiftra (*.skf)"), QString());
+            QCOMPARE(recording.Messages().size(), 2);
+            QCOMPARE(recording.Messages()[1].Text, QString("T2"));
+            QCOMPARE(recording.Beeps(), 1);
+            QCOMPARE(recording.Calls.size(), 5);
+        }
+        QCOMPARE(&Dialogs(), real);
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
