@@ -1,0 +1,31 @@
+// Helpers around the case database: compaction of a closed case file, the next record identifier,
+// execution of one statement, and fitting a grid's columns to its width.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+// What the column fitting needs to know of a grid.
+struct TGridFitMetrics
+{
+    int Width = 0;          // the grid's outer width
+    int ScrollBarWidth = 0; // width of a vertical scroll bar, whether one shows or not
+    bool ColLines = true;   // the grid draws lines between its columns
+    bool Indicator = false; // the grid shows its row indicator column
+    bool SingleBorder = true;
+    bool Ctl3D = true; // a single border drawn three-dimensional (else flat)
+};
+
+// The smallest width the fitting gives a column (or the column's own width, when that is smaller), so
+// that a column squeezed out by its neighbours or by a tiny grid can still be seen and widened by hand.
+constexpr int MinFitColumnWidth = 10;
+
+// New column widths that fill the grid's room. With index below 0 or not below the number of columns
+// every column grows or shrinks by the same percentage; otherwise only the column at that index takes
+// up, or gives back, the difference. Widths that add up to 0 are left as they are.
+std::vector<int> FitColumnWidths(const std::vector<int>& widths, int index, const TGridFitMetrics& grid);
+
+// Work names of a compaction, beside the case file: "Ekberg.skf" is compacted into "Ekberg.~kf", and
+// the case file moves aside to "Ekberg.~~f" while the compacted copy takes its place.
+QString CompactTempName(const QString& caseFile);
+QString CompactBackupName(const QString& caseFile);
