@@ -1,0 +1,412 @@
+#include "platform/sql/Sql.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <limits>
+
+EDatabaseError::EDatabaseError(const QString& message, int code)
+    : std::runtime_error(message.toStdString()), FMessage(message), FCode(code)
+{}
+
+ESqliteError::ESqliteError(const QString& message, int extendedCode)
+    : EDatabaseError(message, extendedCode & 0xff), FExtendedCode(extendedCode)
+{}
+
+namespace {
+
+QByteArray NativePath(const QString& fileName)
+{
+    return QFile::encodeName(fileName);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TSqlDatabase
+
+TSqlDatabase::~TSqlDatabase()
+{
+    Close();
+}
+
+void TSqlDatabase::Open(const QString& fileName)
+{
+    // SQLite would report a missing file only as "unable to open"; say what is wrong instead.
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        throw EDatabaseError(QStringLiteral("Filen \"%1\" finns inte.").arg(fileName), dbeFileNotFound);
+    if (!info.isFile())
+        throw EDatabaseError(QStringLiteral("\"%1\" är ingen fil.").arg(fileName), dbeFileNotFound);
+    OpenWithFlags(fileName, SQLITE_OPEN_READWRITE);
+}
+
+void TSqlDatabase::Create(const QString& fileName)
+{
+    OpenWithFlags(fileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+void TSqlDatabase::OpenWithFlags(const QString& fileName, int flags)
+{
+    Close();
+    sqlite3* handle = nullptr;
+    const int rc =
+        sqlite3_open_v2(NativePath(fileName).constData(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString reason =
+            handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const int code = handle ? sqlite3_extended_errcode(handle) : rc;
+        sqlite3_close(handle);
+        throw ESqliteError(QStringLiteral("Databasen \"%1\" kan inte öppnas: %2").arg(fileName, reason),
+                           code);
+    }
+    FHandle = handle;
+    FFileName = fileName;
+    sqlite3_extended_result_codes(FHandle, 1);
+    sqlite3_busy_timeout(FHandle, BusyTimeoutMs);
+
+    try {
+        // SQLite opens a file it may not write to read-only without a word; a case file that cannot
+        // take the user's changes must not be opened at all.
+        if (sqlite3_db_readonly(FHandle, "main") == 1)
+            throw EDatabaseError(QStringLiteral("Filen \"%1\" är skrivskyddad.").arg(fileName),
+                                 dbeReadOnlyFile);
+
+        // sqlite3_open_v2 does not read the file; a cheap read of the schema tells at once whether
+        // it is a database at all.
+        {
+            TSqlStatement probe(*this, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            probe.Step();
+        }
+
+        // One closed file must hold the whole database: keep the rollback journal.
+        const QString mode = SelectValue(QStringLiteral("PRAGMA journal_mode")).toString().toLower();
+        if (mode == QLatin1String("wal"))
+            ExecScript(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    } catch (const ESqliteError& e) {
+        Close();
+        throw ESqliteError(
+            QStringLiteral("Filen \"%1\" kan inte läsas som en databas: %2").arg(fileName, e.Message()),
+            e.ExtendedCode());
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TSqlDatabase::Close()
+{
+    if (!FHandle)
+        return;
+    // Statements left prepared would keep the file open; finalize them so that the file can be
+    // moved or replaced once this returns.
+    const auto statements = FStatements;
+    for (TSqlStatement* statement : statements)
+        statement->Finalize();
+    FStatements.clear();
+    sqlite3_close_v2(FHandle);
+    FHandle = nullptr;
+}
+
+void TSqlDatabase::ThrowLastError(const QString& context) const
+{
+    const QString reason = QString::fromUtf8(sqlite3_errmsg(FHandle));
+    const int code = sqlite3_extended_errcode(FHandle);
+    throw ESqliteError(context.isEmpty() ? reason : context + QStringLiteral(": ") + reason, code);
+}
+
+void TSqlDatabase::ExecScript(const QString& sql)
+{
+    if (!FHandle)
+        throw EDatabaseError(QStringLiteral("Databasen är inte öppen."), dbeNotOpen);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(FHandle, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        const QString reason = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(error);
+        throw ESqliteError(reason, sqlite3_extended_errcode(FHandle));
+    }
+}
+
+int TSqlDatabase::Execute(const QString& sql, const QVariantList& params)
+{
+    TSqlStatement statement(*this, sql);
+    statement.BindAll(params);
+    return statement.Execute();
+}
+
+QVariant TSqlDatabase::SelectValue(const QString& sql, const QVariantList& params)
+{
+    TSqlStatement statement(*this, sql);
+    statement.BindAll(params);
+    if (!statement.Step() || statement.ColumnCount() == 0)
+        return {};
+    return statement.ColumnValue(0);
+}
+
+qint64 TSqlDatabase::LastInsertRowId() const
+{
+    return FHandle ? sqlite3_last_insert_rowid(FHandle) : 0;
+}
+
+qint64 TSqlDatabase::TotalChanges() const
+{
+    return FHandle ? sqlite3_total_changes64(FHandle) : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSqlStatement
+
+namespace {
+
+bool OnlyBlanksAndComments(const char* tail)
+{
+    const char* p = tail;
+    while (*p) {
+        if (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\f' || *p == '\v' || *p == ';') {
+            ++p;
+        } else if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n')
+                ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            p += 2;
+            while (*p && !(p[0] == '*' && p[1] == '/'))
+                ++p;
+            if (*p)
+                p += 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TSqlStatement::TSqlStatement(TSqlDatabase& db, const QString& sql) : FDb(&db), FSql(sql)
+{
+    if (!db.FHandle)
+        throw EDatabaseError(QStringLiteral("Databasen är inte öppen."), dbeNotOpen);
+    const QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db.FHandle, text.constData(), int(text.size()) + 1, &FStmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(FStmt);
+        FStmt = nullptr;
+        db.ThrowLastError(QString());
+    }
+    if (!FStmt)
+        throw EDatabaseError(QStringLiteral("SQL-texten innehåller ingen sats."), dbeNoResultSet);
+    if (tail && !OnlyBlanksAndComments(tail)) {
+        sqlite3_finalize(FStmt);
+        FStmt = nullptr;
+        throw EDatabaseError(QStringLiteral("SQL-texten innehåller mer än en sats."), dbeMultipleStatements);
+    }
+    db.FStatements.insert(this);
+}
+
+TSqlStatement::~TSqlStatement()
+{
+    Finalize();
+}
+
+void TSqlStatement::Finalize()
+{
+    if (!FStmt)
+        return;
+    sqlite3_finalize(FStmt);
+    FStmt = nullptr;
+    FDb->FStatements.erase(this);
+}
+
+void TSqlStatement::CheckValid() const
+{
+    if (!FStmt)
+        throw EDatabaseError(QStringLiteral("Databasen är stängd."), dbeNotOpen);
+}
+
+void TSqlStatement::Bind(int index, const QVariant& value)
+{
+    CheckValid();
+    int rc = SQLITE_OK;
+    if (value.isNull() && value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QByteArray) {
+        rc = sqlite3_bind_null(FStmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(FStmt, index, value.toLongLong());
+            break;
+        case QMetaType::ULong:
+        case QMetaType::ULongLong: {
+            const qulonglong v = value.toULongLong();
+            if (v > qulonglong(std::numeric_limits<qint64>::max()))
+                rc = sqlite3_bind_double(FStmt, index, double(v));
+            else
+                rc = sqlite3_bind_int64(FStmt, index, qint64(v));
+            break;
+        }
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(FStmt, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(FStmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDate:
+            rc = sqlite3_bind_text(FStmt, index, value.toDate().toString(Qt::ISODate).toUtf8().constData(),
+                                   -1, SQLITE_TRANSIENT);
+            break;
+        case QMetaType::QDateTime:
+            rc = sqlite3_bind_text(FStmt, index, DateTimeToIsoText(value.toDateTime()).toUtf8().constData(),
+                                   -1, SQLITE_TRANSIENT);
+            break;
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(FStmt, index, text.constData(), sqlite3_uint64(text.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        FDb->ThrowLastError(QStringLiteral("Parameter %1").arg(index));
+}
+
+void TSqlStatement::BindAll(const QVariantList& values)
+{
+    CheckValid();
+    if (values.size() != ParameterCount())
+        throw EDatabaseError(QStringLiteral("Satsen väntar %1 parametrar men fick %2.")
+                                 .arg(ParameterCount())
+                                 .arg(values.size()),
+                             dbeInvalidOperation);
+    for (int i = 0; i < values.size(); ++i)
+        Bind(i + 1, values.at(i));
+}
+
+int TSqlStatement::ParameterCount() const
+{
+    CheckValid();
+    return sqlite3_bind_parameter_count(FStmt);
+}
+
+bool TSqlStatement::Step()
+{
+    CheckValid();
+    const int rc = sqlite3_step(FStmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    // Reset so that a failed write releases its locks at once; the error stays readable.
+    const QString reason = QString::fromUtf8(sqlite3_errmsg(FDb->FHandle));
+    const int code = sqlite3_extended_errcode(FDb->FHandle);
+    sqlite3_reset(FStmt);
+    throw ESqliteError(reason, code);
+}
+
+int TSqlStatement::Execute()
+{
+    const qint64 before = FDb->TotalChanges();
+    while (Step()) {
+    }
+    return int(FDb->TotalChanges() - before);
+}
+
+void TSqlStatement::Reset()
+{
+    CheckValid();
+    sqlite3_reset(FStmt);
+    sqlite3_clear_bindings(FStmt);
+}
+
+int TSqlStatement::ColumnCount() const
+{
+    CheckValid();
+    return sqlite3_column_count(FStmt);
+}
+
+QString TSqlStatement::ColumnName(int column) const
+{
+    CheckValid();
+    return QString::fromUtf8(sqlite3_column_name(FStmt, column));
+}
+
+QString TSqlStatement::ColumnDeclType(int column) const
+{
+    CheckValid();
+    const char* type = sqlite3_column_decltype(FStmt, column);
+    return type ? QString::fromUtf8(type) : QString();
+}
+
+QVariant TSqlStatement::ColumnValue(int column) const
+{
+    CheckValid();
+    switch (sqlite3_column_type(FStmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(FStmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(FStmt, column));
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(FStmt, column)));
+    }
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(FStmt, column));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(FStmt, column)));
+    }
+    default:
+        return {};
+    }
+}
+
+bool TSqlStatement::IsReadOnly() const
+{
+    CheckValid();
+    return sqlite3_stmt_readonly(FStmt) != 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString DateTimeToIsoText(const QDateTime& value)
+{
+    if (!value.isValid())
+        return {};
+    const QTime time = value.time();
+    if (time == QTime(0, 0))
+        return value.date().toString(Qt::ISODate);
+    if (time.msec() == 0)
+        return value.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    return value.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+}
+
+QDateTime IsoTextToDateTime(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.size() == 10) {
+        const QDate date = QDate::fromString(t, Qt::ISODate);
+        return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+    }
+    if (t.size() < 16 || (t.at(10) != QLatin1Char('T') && t.at(10) != QLatin1Char(' ')))
+        return {};
+    const QDate date = QDate::fromString(t.left(10), Qt::ISODate);
+    const QTime time = QTime::fromString(t.mid(11), Qt::ISODateWithMs);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}

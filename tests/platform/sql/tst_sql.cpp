@@ -1,0 +1,275 @@
+#include "platform/sql/Sql.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// As root, file modes do not stop a write; lowering the override capabilities for the duration
+// makes a read-only file behave as it does for an ordinary user.
+class TFileModesEnforced
+{
+public:
+    TFileModesEnforced()
+    {
+        if (geteuid() != 0)
+            return;
+        header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (syscall(SYS_capget, &header, saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved[0], saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        active = syscall(SYS_capset, &header, lowered) == 0;
+    }
+    ~TFileModesEnforced()
+    {
+        if (active)
+            syscall(SYS_capset, &header, saved);
+    }
+
+private:
+    __user_cap_header_struct header{};
+    __user_cap_data_struct saved[2]{};
+    bool active = false;
+};
+
+QByteArray FileDigest(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+void MakeDatabase(const QString& path)
+{
+    TSqlDatabase db;
+    db.Create(path);
+    db.ExecScript(
+        QStringLiteral("CREATE TABLE T (ID INTEGER, Namn VARCHAR(50)); INSERT INTO T VALUES (1, 'a');"));
+}
+
+} // namespace
+
+class TestSql : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openFailures_data();
+    void openFailures();
+    void openWorkingFile();
+    void valuesRoundTrip();
+    void oneStatementOnly_data();
+    void oneStatementOnly();
+    void errorsCarryCodes();
+    void closeReleasesFile();
+    void isoDates_data();
+    void isoDates();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestSql::openFailures_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("code");
+    QTest::newRow("missing file") << "missing" << int(dbeFileNotFound);
+    QTest::newRow("not a database") << "text" << int(26 /* SQLITE_NOTADB */);
+    QTest::newRow("read-only file") << "readonly" << int(dbeReadOnlyFile);
+    QTest::newRow("a folder") << "folder" << int(dbeFileNotFound);
+}
+
+void TestSql::openFailures()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, code);
+    const QString folder = dir.path() + QLatin1Char('/') + QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY(QDir().mkpath(folder));
+    QString path = folder + QStringLiteral("/Ekberg.skf");
+    if (kind == QLatin1String("text")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("Detta är ingen databas, bara en textfil som är längre än ett sidhuvud.\n")
+                       .repeated(20));
+    } else if (kind == QLatin1String("readonly")) {
+        MakeDatabase(path);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    } else if (kind == QLatin1String("folder")) {
+        path = folder + QStringLiteral("/sub.skf");
+        QVERIFY(QDir().mkpath(path));
+    }
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QByteArray digest = FileDigest(path);
+
+    TFileModesEnforced enforced;
+    TSqlDatabase db;
+    bool raised = false;
+    try {
+        db.Open(path);
+    } catch (const EDatabaseError& e) {
+        raised = true;
+        QCOMPARE(e.Code(), code);
+        QVERIFY2(e.Message().contains(path), qPrintable(e.Message()));
+    }
+    QVERIFY(raised);
+    QVERIFY(!db.IsOpen());
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    QCOMPARE(FileDigest(path), digest);
+}
+
+void TestSql::openWorkingFile()
+{
+    const QString path = dir.filePath(QStringLiteral("wal.skf"));
+    {
+        TSqlDatabase db;
+        db.Create(path);
+        db.ExecScript(QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE T (ID INTEGER);"));
+    }
+    TSqlDatabase db;
+    db.Open(path);
+    QVERIFY(db.IsOpen());
+    QCOMPARE(db.SelectValue(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    QCOMPARE(db.Execute(QStringLiteral("INSERT INTO T VALUES (?)"), {7}), 1);
+    db.Close();
+    QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+}
+
+void TestSql::valuesRoundTrip()
+{
+    TSqlDatabase db;
+    db.Create(dir.filePath(QStringLiteral("values.db")));
+    db.ExecScript(QStringLiteral("CREATE TABLE V (I INTEGER, D DOUBLE, T VARCHAR(30), B BLOB, DT DATETIME)"));
+    const QVariantList rows[] = {
+        {qlonglong(42), 1234.5, QStringLiteral("Åker ' \"; DROP TABLE V"), QByteArray("\0\1", 2),
+         QDate(2024, 3, 5)},
+        {QVariant(), QVariant(), QVariant(), QVariant(), QDateTime(QDate(2024, 3, 5), QTime(13, 45))},
+        {true, 0.1, QString(), QByteArray(), QVariant()},
+    };
+    for (const QVariantList& row : rows)
+        QCOMPARE(db.Execute(QStringLiteral("INSERT INTO V VALUES (?, ?, ?, ?, ?)"), row), 1);
+
+    TSqlStatement select(db, QStringLiteral("SELECT I, D, T, B, DT FROM V ORDER BY rowid"));
+    QCOMPARE(select.ColumnCount(), 5);
+    QCOMPARE(select.ColumnDeclType(2), QStringLiteral("VARCHAR(30)"));
+    QVERIFY(select.Step());
+    QCOMPARE(select.ColumnValue(0), QVariant(qlonglong(42)));
+    QCOMPARE(select.ColumnValue(1), QVariant(1234.5));
+    QCOMPARE(select.ColumnValue(2), QVariant(QStringLiteral("Åker ' \"; DROP TABLE V")));
+    QCOMPARE(select.ColumnValue(3), QVariant(QByteArray("\0\1", 2)));
+    QCOMPARE(select.ColumnValue(4), QVariant(QStringLiteral("2024-03-05")));
+    QVERIFY(select.Step());
+    for (int c = 0; c < 4; ++c)
+        QVERIFY(!select.ColumnValue(c).isValid());
+    QCOMPARE(select.ColumnValue(4), QVariant(QStringLiteral("2024-03-05T13:45:00")));
+    QVERIFY(select.Step());
+    QCOMPARE(select.ColumnValue(0), QVariant(qlonglong(1)));
+    QVERIFY(!select.Step());
+    QCOMPARE(db.SelectValue(QStringLiteral("SELECT count(*) FROM V")), QVariant(qlonglong(3)));
+
+    TSqlStatement wrongCount(db, QStringLiteral("SELECT ? + ?"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, wrongCount.BindAll({1}));
+}
+
+void TestSql::oneStatementOnly_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("one") << "DELETE FROM T" << true;
+    QTest::newRow("semicolon and comment") << "DELETE FROM T; -- done\n /* end */ ;" << true;
+    QTest::newRow("two") << "DELETE FROM T; DROP TABLE T" << false;
+    QTest::newRow("two after comment") << "DELETE FROM T; /* x */ DROP TABLE T;" << false;
+}
+
+void TestSql::oneStatementOnly()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, accepted);
+    TSqlDatabase db;
+    db.Create(dir.filePath(QStringLiteral("one.db")));
+    db.ExecScript(QStringLiteral("CREATE TABLE IF NOT EXISTS T (ID INTEGER); INSERT INTO T VALUES (1);"));
+    if (accepted) {
+        QVERIFY(db.Execute(sql) >= 1);
+    } else {
+        try {
+            db.Execute(sql);
+            QFAIL("a second statement was accepted");
+        } catch (const ESqliteError&) {
+            QFAIL("a second statement is not an SQLite error");
+        } catch (const EDatabaseError& e) {
+            QCOMPARE(e.Code(), int(dbeMultipleStatements));
+        }
+        QVERIFY(db.SelectValue(QStringLiteral("SELECT count(*) FROM T")).toInt() >= 1);
+    }
+}
+
+void TestSql::errorsCarryCodes()
+{
+    TSqlDatabase db;
+    db.Create(dir.filePath(QStringLiteral("codes.db")));
+    db.ExecScript(QStringLiteral("CREATE TABLE U (ID INTEGER UNIQUE)"));
+    db.Execute(QStringLiteral("INSERT INTO U VALUES (1)"));
+    try {
+        db.Execute(QStringLiteral("INSERT INTO U VALUES (1)"));
+        QFAIL("no error");
+    } catch (const ESqliteError& e) {
+        QCOMPARE(e.Code(), 19 /* SQLITE_CONSTRAINT */);
+        QCOMPARE(e.ExtendedCode(), 2067 /* SQLITE_CONSTRAINT_UNIQUE */);
+    }
+    try {
+        db.Execute(QStringLiteral("SELEKT 1"));
+        QFAIL("no error");
+    } catch (const EDatabaseError& e) {
+        QVERIFY(dynamic_cast<const ESqliteError*>(&e));
+        QCOMPARE(e.Code(), 1 /* SQLITE_ERROR */);
+        QVERIFY(QString::fromUtf8(e.what()).contains(QStringLiteral("SELEKT")));
+    }
+}
+
+void TestSql::closeReleasesFile()
+{
+    const QString path = dir.filePath(QStringLiteral("move.skf"));
+    MakeDatabase(path);
+    TSqlDatabase db;
+    db.Open(path);
+    TSqlStatement pending(db, QStringLiteral("SELECT ID FROM T"));
+    QVERIFY(pending.Step());
+    db.Close();
+    QVERIFY(!pending.IsValid());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, pending.Step());
+    const QString moved = dir.filePath(QStringLiteral("moved.skf"));
+    QVERIFY(QFile::rename(path, moved));
+    db.Open(moved);
+    QCOMPARE(db.SelectValue(QStringLiteral("SELECT Namn FROM T")), QVariant(QStringLiteral("a")));
+}
+
+void TestSql::isoDates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("value");
+    QTest::newRow("date") << "2024-03-05" << QDateTime(QDate(2024, 3, 5), QTime(0, 0));
+    QTest::newRow("date and time") << "2024-03-05T13:45:00" << QDateTime(QDate(2024, 3, 5), QTime(13, 45));
+    QTest::newRow("blank separator") << "2024-03-05 13:45:00" << QDateTime(QDate(2024, 3, 5), QTime(13, 45));
+    QTest::newRow("not a date") << "2024-02-30" << QDateTime();
+    QTest::newRow("text") << "igår" << QDateTime();
+}
+
+void TestSql::isoDates()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, value);
+    QCOMPARE(IsoTextToDateTime(text), value);
+    if (value.isValid() && !text.contains(QLatin1Char(' ')))
+        QCOMPARE(DateTimeToIsoText(value), text);
+}
+
+QTEST_GUILESS_MAIN(TestSql)
+#include "tst_sql.moc"
