@@ -1,7 +1,16 @@
 #include "casedb/GlobalDB.h"
 
+#include "platform/sql/Sql.h"
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <QFile>
+#include <QFileInfo>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 std::vector<int> FitColumnWidths(const std::vector<int>& widths, int index, const TGridFitMetrics& grid)
 {
@@ -58,4 +67,87 @@ QString CompactTempName(const QString& caseFile)
 QString CompactBackupName(const QString& caseFile)
 {
     return WithTilde(CompactTempName(caseFile), 2);
+}
+
+namespace {
+
+QByteArray Native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// Any directory entry under that name, a dangling link included, blocks it.
+bool EntryExists(const QString& path)
+{
+    struct stat st;
+    return ::lstat(Native(path).constData(), &st) == 0;
+}
+
+// Renames a file without ever replacing an existing one: fails when the target exists.
+bool MoveFileNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray src = Native(from);
+    const QByteArray dst = Native(to);
+    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the no-replace rename: a hard link refuses an existing target as well.
+    if (::link(src.constData(), dst.constData()) == 0) {
+        ::unlink(src.constData());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    if (EntryExists(to))
+        return false;
+    return ::rename(src.constData(), dst.constData()) == 0;
+}
+
+// Flushes a file, or a folder's entries, to the disk.
+bool SyncPath(const QString& path, bool directory)
+{
+    const int fd = ::open(Native(path).constData(), (directory ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+bool CompactCaseFile(const QString& FileName)
+{
+    const QString temp = CompactTempName(FileName);
+    if (EntryExists(temp))
+        return false;
+
+    try {
+        TSqlDatabase db;
+        db.Open(FileName);
+        db.Execute(QStringLiteral("VACUUM INTO ?"), {temp});
+        db.Close();
+        // SQLite leaves the copy in the page cache; it must be on the disk before the case file is
+        // moved aside for it.
+        if (!SyncPath(temp, false))
+            throw EDatabaseError(QStringLiteral("Kunde inte skriva %1 till disken.").arg(temp));
+    } catch (...) {
+        // Whatever lies under the temporary name now was made by this compaction: left behind, it
+        // would block every later compaction of the case.
+        ::unlink(Native(temp).constData());
+        throw;
+    }
+
+    if (!EntryExists(temp))
+        return true;
+    const QString backup = CompactBackupName(FileName);
+    if (!MoveFileNoReplace(FileName, backup))
+        return true;
+    if (MoveFileNoReplace(temp, FileName))
+        ::unlink(Native(backup).constData());
+    else
+        MoveFileNoReplace(backup, FileName);
+    SyncPath(QFileInfo(FileName).absolutePath(), true);
+    return true;
 }

@@ -29,3 +29,12 @@ std::vector<int> FitColumnWidths(const std::vector<int>& widths, int index, cons
 // the case file moves aside to "Ekberg.~~f" while the compacted copy takes its place.
 QString CompactTempName(const QString& caseFile);
 QString CompactBackupName(const QString& caseFile);
+
+// Compacts a case file that no connection holds open: a compacted copy is written under the temporary
+// name and flushed to disk, the case file moves aside to the backup name, the copy takes its place and
+// the backup is deleted. Returns false, without touching anything, when a file of the temporary name
+// already exists; true when the compaction ran, even if a move then failed (the case file, or its
+// backup moved back, is then still under its own name and the copy stays under the temporary name).
+// A failure of the compaction itself (a missing, damaged or read-only case file, a full disk) raises
+// the database error; the case file is untouched and no temporary file is left behind.
+bool CompactCaseFile(const QString& FileName);

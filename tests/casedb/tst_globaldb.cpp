@@ -1,0 +1,224 @@
+// Compaction of a case file and the fitting of grid columns.
+#include "casedb/GlobalDB.h"
+#include "casedb/Schema.h"
+#include "platform/sql/Sql.h"
+
+#include <QtTest>
+
+namespace {
+
+// A case file with every table and, unless told otherwise, most of its rows deleted again, so that
+// compaction has free pages to drop.
+void MakeCaseFile(const QString& path, int assets = 2000, bool deleteMost = true)
+{
+    TSqlDatabase db;
+    db.Create(path);
+    db.ExecScript(QStringLiteral("BEGIN"));
+    for (const TTableDef& t : CaseTables())
+        db.Execute(t.createSql());
+    db.Execute(QStringLiteral("INSERT INTO System VALUES (?, ?, ?)"),
+               {assets, QStringLiteral("2024-01-01"), 1100});
+    TSqlStatement insert(db, QStringLiteral("INSERT INTO Tillg VALUES (?, 1, ?, ?)"));
+    for (int i = 1; i <= assets; ++i) {
+        insert.BindAll(
+            {i, QStringLiteral("Tillgång nummer %1 med en längre beskrivning").arg(i), i * 1000.5});
+        insert.Execute();
+        insert.Reset();
+    }
+    db.ExecScript(QStringLiteral("COMMIT"));
+    if (deleteMost)
+        db.Execute(QStringLiteral("DELETE FROM Tillg WHERE ID > 10"));
+    db.Close();
+}
+
+QByteArray Contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList Files(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+void WriteFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+} // namespace
+
+class TestGlobalDB : public QObject
+{
+    Q_OBJECT
+private slots:
+    void workNames();
+    void compactReplacesTheFile();
+    void compactBlockedByTempFile();
+    void compactWhenBackupNameIsTaken();
+    void failedCompactionLeavesCaseWhole_data();
+    void failedCompactionLeavesCaseWhole();
+    void fitColumnWidths_data();
+    void fitColumnWidths();
+};
+
+void TestGlobalDB::workNames()
+{
+    QCOMPARE(CompactTempName(QStringLiteral("/data/Ekberg.skf")), QStringLiteral("/data/Ekberg.~kf"));
+    QCOMPARE(CompactBackupName(QStringLiteral("/data/Ekberg.skf")), QStringLiteral("/data/Ekberg.~~f"));
+}
+
+void TestGlobalDB::compactReplacesTheFile()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Ekberg.skf"));
+    MakeCaseFile(file);
+    const qint64 before = QFileInfo(file).size();
+
+    QVERIFY(CompactCaseFile(file));
+
+    QCOMPARE(Files(dir), QStringList{QStringLiteral("Ekberg.skf")});
+    QVERIFY(QFileInfo(file).size() < before);
+    TSqlDatabase db;
+    db.Open(file);
+    QCOMPARE(db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Tillg")).toInt(), 10);
+    QCOMPARE(db.SelectValue(QStringLiteral("SELECT Tillgang FROM Tillg WHERE ID = 7")).toString(),
+             QStringLiteral("Tillgång nummer 7 med en längre beskrivning"));
+    QCOMPARE(db.SelectValue(QStringLiteral("SELECT Version FROM System")).toInt(), 1100);
+    QCOMPARE(db.SelectValue(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+}
+
+void TestGlobalDB::compactBlockedByTempFile()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Ekberg.skf"));
+    MakeCaseFile(file);
+    const QByteArray caseBytes = Contents(file);
+    WriteFile(dir.filePath(QStringLiteral("Ekberg.~kf")), "left over");
+
+    QVERIFY(!CompactCaseFile(file));
+
+    QCOMPARE(Contents(file), caseBytes);
+    QCOMPARE(Contents(dir.filePath(QStringLiteral("Ekberg.~kf"))), QByteArray("left over"));
+    QCOMPARE(Files(dir), (QStringList{"Ekberg.skf", "Ekberg.~kf"}));
+}
+
+void TestGlobalDB::compactWhenBackupNameIsTaken()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Ekberg.skf"));
+    MakeCaseFile(file);
+    const QByteArray caseBytes = Contents(file);
+    WriteFile(dir.filePath(QStringLiteral("Ekberg.~~f")), "someone else's");
+
+    QVERIFY(CompactCaseFile(file));
+
+    // The case stays as it was; the compacted copy waits under the temporary name.
+    QCOMPARE(Contents(file), caseBytes);
+    QCOMPARE(Contents(dir.filePath(QStringLiteral("Ekberg.~~f"))), QByteArray("someone else's"));
+    QCOMPARE(Files(dir), (QStringList{"Ekberg.skf", "Ekberg.~kf", "Ekberg.~~f"}));
+    TSqlDatabase copy;
+    copy.Open(dir.filePath(QStringLiteral("Ekberg.~kf")));
+    QCOMPARE(copy.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Tillg")).toInt(), 10);
+}
+
+void TestGlobalDB::failedCompactionLeavesCaseWhole_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("not a database") << "not a database";
+    QTest::newRow("damaged pages") << "damaged pages";
+    QTest::newRow("read-only file") << "read-only file";
+    QTest::newRow("missing file") << "missing file";
+}
+
+void TestGlobalDB::failedCompactionLeavesCaseWhole()
+{
+    QFETCH(QString, damage);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Ekberg.skf"));
+    if (damage == QLatin1String("not a database")) {
+        WriteFile(file, QByteArray(8192, 'x'));
+    } else if (damage != QLatin1String("missing file")) {
+        MakeCaseFile(file, 20000, false);
+        if (damage == QLatin1String("damaged pages")) {
+            // The first page and the schema stay readable; the rows' pages further in do not.
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 size = f.size();
+            QVERIFY(size > 200000);
+            f.seek(size / 2);
+            f.write(QByteArray(65536, '\xA5'));
+        } else {
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup);
+            if (QFileInfo(file).isWritable())
+                QSKIP("running with rights that ignore file permissions");
+        }
+    }
+    const QByteArray caseBytes = Contents(file);
+    const QStringList filesBefore = Files(dir);
+
+    bool raised = false;
+    try {
+        CompactCaseFile(file);
+    } catch (const EDatabaseError& e) {
+        raised = true;
+        QVERIFY(!QString::fromUtf8(e.what()).isEmpty());
+    }
+    QVERIFY(raised);
+    QCOMPARE(Contents(file), caseBytes);
+    QCOMPARE(Files(dir), filesBefore);
+    // Nothing is left to block a later compaction once the file is mended.
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Ekberg.~kf"))));
+}
+
+void TestGlobalDB::fitColumnWidths_data()
+{
+    QTest::addColumn<std::vector<int>>("widths");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("gridWidth");
+    QTest::addColumn<bool>("indicator");
+    QTest::addColumn<bool>("ctl3D");
+    QTest::addColumn<std::vector<int>>("expected");
+
+    // Column lines on, a single border, a 17-pixel scroll bar.
+    const std::vector<int> two{100, 50};
+    QTest::newRow("all columns by one percentage")
+        << two << -1 << 320 << false << false << std::vector<int>{198, 99};
+    QTest::newRow("only the chosen column")
+        << two << 1 << 320 << false << false << std::vector<int>{100, 199};
+    QTest::newRow("index past the last column")
+        << two << 2 << 320 << false << false << std::vector<int>{198, 99};
+    // Room 320 - 17 - 11 - 1 - 4 = 287, used 152.
+    QTest::newRow("indicator and 3D border") << two << 0 << 320 << true << true << std::vector<int>{235, 50};
+    QTest::newRow("columns of no width")
+        << std::vector<int>{0, 0} << -1 << 320 << false << false << std::vector<int>{0, 0};
+    QTest::newRow("squeezed column keeps a minimum")
+        << two << 1 << 120 << false << false << std::vector<int>{100, MinFitColumnWidth};
+    QTest::newRow("tiny grid") << two << -1 << 10 << false << false
+                               << std::vector<int>{MinFitColumnWidth, MinFitColumnWidth};
+    QTest::newRow("no columns") << std::vector<int>{} << 0 << 320 << false << false << std::vector<int>{};
+}
+
+void TestGlobalDB::fitColumnWidths()
+{
+    QFETCH(std::vector<int>, widths);
+    QFETCH(int, index);
+    QFETCH(int, gridWidth);
+    QFETCH(bool, indicator);
+    QFETCH(bool, ctl3D);
+    QFETCH(std::vector<int>, expected);
+    TGridFitMetrics grid;
+    grid.Width = gridWidth;
+    grid.ScrollBarWidth = 17;
+    grid.ColLines = true;
+    grid.Indicator = indicator;
+    grid.SingleBorder = true;
+    grid.Ctl3D = ctl3D;
+    QCOMPARE(FitColumnWidths(widths, index, grid), expected);
+}
+
+QTEST_GUILESS_MAIN(TestGlobalDB)
+#include "tst_globaldb.moc"
