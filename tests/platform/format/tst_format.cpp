@@ -1,3 +1,4 @@
+#include "platform/format/Cp1252.h"
 #include "platform/format/Format.h"
 
 #include <QRandomGenerator>
@@ -42,6 +43,7 @@ private slots:
     void roundHalfEven();
     void currency();
     void settingsFromLocale();
+    void codePage();
 };
 
 // Every format in use against the values that show rounding, signs and grouping, under Swedish and
@@ -292,6 +294,25 @@ void TstFormat::settingsFromLocale()
 
     // Until the program fills them at start, the shared settings are the Swedish ones.
     QCOMPARE(AppFormatSettings.DecimalSeparator, QChar(u','));
+}
+
+// Every byte decodes to a character and back to the same byte.
+void TstFormat::codePage()
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString text = DecodeWindows1252(all);
+    QCOMPARE(text.size(), 256);
+    QCOMPARE(text.at(0x80), QChar(0x20AC));
+    QCOMPARE(text.at(0xE5), QChar(u'\u00e5'));
+    QCOMPARE(text.at(0x81), QChar(0x81));
+    QByteArray back;
+    QVERIFY(EncodeWindows1252(text, back));
+    QCOMPARE(back, all);
+    QVERIFY(!EncodeWindows1252(QStringLiteral("a\u0101"), back));
+    QCOMPARE(Windows1252Byte(0x2122), 0x99);
+    QCOMPARE(Windows1252Byte(0x4E2D), -1);
 }
 
 QTEST_GUILESS_MAIN(TstFormat)
