@@ -1,0 +1,1 @@
+skiftra_add_test(tst_inifile SOURCES tst_inifile.cpp LIBS skiftra_ini)
