@@ -1,0 +1,298 @@
+#include "foundation/AppExec.h"
+#include "platform/desktop/NativeWindows.h"
+#include "StandIn.h"
+
+#include <csignal>
+#include <memory>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QTest>
+#include <xcb/xcb.h>
+
+namespace {
+
+xcb_connection_t* X()
+{
+    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_atom_t Atom(const char* name)
+{
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(X(), xcb_intern_atom(X(), 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = r->atom;
+    free(r);
+    return atom;
+}
+
+// A round trip: every request sent before has been handled by the server.
+void Sync()
+{
+    free(xcb_get_input_focus_reply(X(), xcb_get_input_focus(X()), nullptr));
+}
+
+bool Mapped(TWindowId window)
+{
+    xcb_get_window_attributes_reply_t* r =
+        xcb_get_window_attributes_reply(X(), xcb_get_window_attributes(X(), window), nullptr);
+    const bool mapped = r && r->map_state != XCB_MAP_STATE_UNMAPPED;
+    free(r);
+    return mapped;
+}
+
+// The topmost child of the root window.
+xcb_window_t TopWindow()
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(X())).data->root;
+    xcb_query_tree_reply_t* r = xcb_query_tree_reply(X(), xcb_query_tree(X(), root), nullptr);
+    const int n = xcb_query_tree_children_length(r);
+    const xcb_window_t top = n > 0 ? xcb_query_tree_children(r)[n - 1] : 0;
+    free(r);
+    return top;
+}
+
+// What a window manager does when the user minimises a window: unmap it and mark it iconic.
+void Minimise(TWindowId window, bool markIconic)
+{
+    xcb_unmap_window(X(), window);
+    if (markIconic) {
+        const uint32_t state[2] = {3, 0};
+        xcb_change_property(X(), XCB_PROP_MODE_REPLACE, window, Atom("WM_STATE"), Atom("WM_STATE"), 32, 2,
+                            state);
+    }
+    Sync();
+}
+
+} // namespace
+
+class TestAppExec : public QObject
+{
+    Q_OBJECT
+
+    // A launcher of "QuarvHelp.exe" whose program runs and whose window has been found.
+    static std::unique_ptr<TAppExec> StartRunning(const QString& parameters = QString())
+    {
+        auto exec = std::make_unique<TAppExec>();
+        exec->SetApplication("QuarvHelp.exe");
+        exec->SetParameters(parameters);
+        if (!exec->Execute())
+            return nullptr;
+        if (!QTest::qWaitFor([&]() { return exec->GetRunning(); }, 10000))
+            return nullptr;
+        return exec;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(HasWindowSystem(), "the launcher tests need an X server"); }
+
+    void NewOrFailedLauncherIsNotRunning()
+    {
+        TStandInFolder folder;
+        folder.UseAsProgramDir();
+        TAppExec exec;
+        QCOMPARE(exec.GetWindowState(), wNormal);
+        QVERIFY(!exec.GetRunning());
+        exec.SetApplication("QuarvHelp.exe"); // not in the program folder
+        QVERIFY(!exec.Execute());
+        QVERIFY(!exec.GetRunning());
+        QCOMPARE(exec.GetAppInfo().Process, 0u);
+        exec.PostMessage(RegisterWindowMessage("QuarvHelp"), 1, 0); // does nothing
+    }
+
+    void ArgumentsArriveSplitLikeACommandLine_data()
+    {
+        QTest::addColumn<QString>("parameters");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("empty: no arguments") << "" << QStringList{};
+        QTest::newRow("calculator") << "/T Skiftra /W 4194305"
+                                    << QStringList{"/T", "Skiftra", "/W", "4194305"};
+        QTest::newRow("quoted path with blanks")
+            << "\"/a b/Skiftra.qhf\" 26" << QStringList{"/a b/Skiftra.qhf", "26"};
+        QTest::newRow("runs of blanks") << "  a \t b  " << QStringList{"a", "b"};
+        QTest::newRow("quotes inside a word") << "x\"y z\"w" << QStringList{"xy zw"};
+        QTest::newRow("empty quotes") << "\"\" a" << QStringList{"", "a"};
+        QTest::newRow("backslash is ordinary") << "a\\ b\\" << QStringList{"a\\", "b\\"};
+        QTest::newRow("Swedish letters") << "\"Åsa Öberg\"" << QStringList{"Åsa Öberg"};
+    }
+    void ArgumentsArriveSplitLikeACommandLine()
+    {
+        QFETCH(QString, parameters);
+        QFETCH(QStringList, arguments);
+        QCOMPARE(TAppExec::SplitParameters(parameters), arguments);
+
+        TStandInFolder folder;
+        folder.UseAsProgramDir();
+        QVERIFY(folder.Place("Mivra.exe"));
+        TAppExec exec;
+        exec.SetApplication("Mivra.exe");
+        exec.SetParameters(parameters);
+        QVERIFY(exec.Execute());
+        const qint64 pid = exec.GetAppInfo().ProcessId;
+        QTRY_COMPARE_WITH_TIMEOUT(folder.Lines("Mivra.exe", "start", pid).size(), 1, 10000);
+        QTRY_COMPARE(folder.Lines("Mivra.exe", "arg", pid), arguments);
+        QCOMPARE(folder.Lines("Mivra.exe", "start", pid).first(), QString::number(arguments.size()));
+    }
+
+    void HelpCommandLineFromAFolderWithBlanks()
+    {
+        TStandInFolder folder("Program med blanksteg");
+        folder.UseAsProgramDir();
+        QVERIFY(folder.Place("QuarvHelp.exe"));
+        const QString helpFile = folder.Dir + "/Skiftra.qhf";
+        auto exec = StartRunning("\"" + helpFile + "\" 26");
+        QVERIFY(exec);
+        QCOMPARE(folder.Lines("QuarvHelp.exe", "arg"), (QStringList{helpFile, "26"}));
+    }
+
+    void RunningProgramIsBroughtBackNotStartedAgain_data()
+    {
+        QTest::addColumn<bool>("unmap");
+        QTest::addColumn<bool>("iconic");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("visible") << false << false << true;
+        QTest::newRow("minimised") << true << true << true;
+        QTest::newRow("hidden") << true << false << false;
+    }
+    void RunningProgramIsBroughtBackNotStartedAgain()
+    {
+        QFETCH(bool, unmap);
+        QFETCH(bool, iconic);
+        QFETCH(bool, result);
+        TStandInFolder folder;
+        folder.UseAsProgramDir();
+        QVERIFY(folder.Place("QuarvHelp.exe"));
+        auto exec = StartRunning("first");
+        QVERIFY(exec);
+        const TWindowId window = exec->GetAppInfo().Wnd;
+        QCOMPARE(folder.Lines("QuarvHelp.exe", "window"), QStringList{QString::number(window)});
+        // Another window on top, so that raising shows.
+        QWidget other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        if (unmap)
+            Minimise(window, iconic);
+        QTRY_COMPARE(Mapped(window), !unmap);
+
+        exec->SetParameters("second");
+        QCOMPARE(exec->Execute(), result);
+        Sync();
+        QTRY_VERIFY(Mapped(window));
+        QTRY_COMPARE(TopWindow(), window);
+        QCOMPARE(folder.Starts("QuarvHelp.exe"), 1);
+        QCOMPARE(folder.Lines("QuarvHelp.exe", "arg"), QStringList{"first"});
+    }
+
+    void TwoQuickStartsBeforeAWindowStartTwoCopies()
+    {
+        TStandInFolder folder;
+        folder.UseAsProgramDir();
+        QVERIFY(folder.Place("QuarvHelp.exe"));
+        qputenv("STANDIN_DELAY_MS", "1500");
+        TAppExec exec;
+        exec.SetApplication("QuarvHelp.exe");
+        const bool first = exec.Execute();
+        const bool second = exec.Execute();
+        qunsetenv("STANDIN_DELAY_MS");
+        QVERIFY(first && second);
+        QTRY_COMPARE_WITH_TIMEOUT(folder.Starts("QuarvHelp.exe"), 2, 10000);
+        // The launcher holds the second copy.
+        QTRY_VERIFY_WITH_TIMEOUT(exec.GetRunning(), 10000);
+        QCOMPARE(qint64(exec.GetAppInfo().ProcessId), folder.Pids().last());
+    }
+
+    void EndedProgramIsStartedAgainWithCurrentParameters()
+    {
+        TStandInFolder folder;
+        folder.UseAsProgramDir();
+        QVERIFY(folder.Place("QuarvHelp.exe"));
+        auto exec = StartRunning("10");
+        QVERIFY(exec);
+        const qint64 firstPid = exec->GetAppInfo().ProcessId;
+        ::kill(pid_t(firstPid), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(!exec->GetRunning(), 10000);
+        exec->SetParameters("20");
+        QVERIFY(exec->Execute());
+        const qint64 secondPid = exec->GetAppInfo().ProcessId;
+        QVERIFY(secondPid != firstPid);
+        QTRY_COMPARE_WITH_TIMEOUT(folder.Lines("QuarvHelp.exe", "arg", secondPid), QStringList{"20"}, 10000);
+        QVERIFY(TStandInFolder::Ended(firstPid));
+    }
+
+    void PostedMessagesCarryTheirValues()
+    {
+        TStandInFolder folder;
+        folder.UseAsProgramDir();
+        QVERIFY(folder.Place("QuarvHelp.exe"));
+        auto exec = StartRunning();
+        QVERIFY(exec);
+        const quint32 help = RegisterWindowMessage("QuarvHelp");
+        QVERIFY(help != 0 && help != WM_CLOSE);
+        const int context = 70000;
+        exec->PostMessage(help, quint16(context), 0);
+        exec->PostMessage(help, 65535, -5);
+        QTRY_COMPARE_WITH_TIMEOUT(folder.Lines("QuarvHelp.exe", "message"),
+                                  (QStringList{"QuarvHelp 4464 0", "QuarvHelp 65535 -5"}), 10000);
+    }
+
+    void DestroyingTheLauncherClosesTheProgramOnce()
+    {
+        TStandInFolder folder;
+        folder.UseAsProgramDir();
+        QVERIFY(folder.Place("QuarvHelp.exe"));
+        auto exec = StartRunning();
+        QVERIFY(exec);
+        const qint64 pid = exec->GetAppInfo().ProcessId;
+        exec.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(folder.Lines("QuarvHelp.exe", "close", pid).size(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(TStandInFolder::Ended(pid), 10000);
+        QTest::qWait(200);
+        QCOMPARE(folder.Lines("QuarvHelp.exe", "close", pid).size(), 1);
+        QCOMPARE(folder.Lines("QuarvHelp.exe", "message", pid), QStringList{});
+    }
+
+    void DestroyingALauncherWithoutAWindowPostsNothing()
+    {
+        TStandInFolder folder;
+        folder.UseAsProgramDir();
+        QVERIFY(folder.Place("QuarvHelp.exe"));
+        qputenv("STANDIN_DELAY_MS", "1000");
+        auto exec = std::make_unique<TAppExec>();
+        exec->SetApplication("QuarvHelp.exe");
+        QVERIFY(exec->Execute());
+        qunsetenv("STANDIN_DELAY_MS");
+        const qint64 pid = exec->GetAppInfo().ProcessId;
+        exec.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(folder.Lines("QuarvHelp.exe", "window", pid).size(), 1, 10000);
+        QTest::qWait(300);
+        QCOMPARE(folder.Lines("QuarvHelp.exe", "close", pid), QStringList{});
+        QVERIFY(!TStandInFolder::Ended(pid));
+    }
+
+    void ProgramElsewhereIsNeverStarted()
+    {
+        TStandInFolder folder; // holds no Tolvmall.exe
+        folder.UseAsProgramDir();
+        QTemporaryDir current, onPath;
+        QVERIFY(TStandInFolder::Place(current.path(), "Tolvmall.exe"));
+        QVERIFY(TStandInFolder::Place(onPath.path(), "Tolvmall.exe"));
+        const QString oldDir = QDir::currentPath();
+        const QByteArray oldPath = qgetenv("PATH");
+        QDir::setCurrent(current.path());
+        qputenv("PATH", onPath.path().toLocal8Bit() + ":" + oldPath);
+        TAppExec exec;
+        exec.SetApplication("Tolvmall.exe");
+        const bool started = exec.Execute();
+        exec.SetApplication("./Tolvmall.exe");
+        const bool startedRelative = exec.Execute();
+        QDir::setCurrent(oldDir);
+        qputenv("PATH", oldPath);
+        QVERIFY(!started);
+        QVERIFY(!startedRelative);
+        QTest::qWait(300);
+        QVERIFY(TStandInFolder::Log(current.path(), "Tolvmall.exe").isEmpty());
+        QVERIFY(TStandInFolder::Log(onPath.path(), "Tolvmall.exe").isEmpty());
+    }
+};
+
+QTEST_MAIN(TestAppExec)
+#include "tst_appexec.moc"
