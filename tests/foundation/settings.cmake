@@ -1,0 +1,1 @@
+skiftra_add_test(tst_settings SOURCES tst_settings.cpp LIBS skiftra_foundation)
