@@ -1,0 +1,455 @@
+// The hand-off of documents to word processors, with real stand-in programs in a temporary program
+// folder and a temporary desktop configuration (mimeapps.list and desktop entries).
+#include "documents/ordbehandlare.h"
+#include "foundation/Settings.h"
+#include "platform/desktop/RecordingDialogs.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString StandIn = QStringLiteral(SKIFTRA_BINARY_DIR "/tests/documents/recordargs");
+
+// One automation object of the test double: answers calls by a table of outcomes and logs them.
+struct TFakeWord : TOleObject
+{
+    QStringList* Log = nullptr;
+    QString Name;
+    QVariant Version = 11;
+    QStringList Failing; // methods that raise
+
+    QVariant GetProperty(const QString& prop) override
+    {
+        Log->append(Name + QLatin1Char('.') + prop);
+        return Version;
+    }
+    QVariant Call(const QString& method, const QVariantList& args) override
+    {
+        QStringList parts;
+        for (const QVariant& a : args)
+            parts.append(a.toString());
+        Log->append(Name + QLatin1Char('.') + method + QLatin1Char('(') + parts.join(QLatin1Char(',')) +
+                    QLatin1Char(')'));
+        if (Failing.contains(method))
+            throw EOleError(QStringLiteral("fel i ") + method);
+        return {};
+    }
+};
+
+struct TFakeServer : TOleServer
+{
+    QStringList Log;
+    QVariant Version = 11;
+    QStringList Failing;
+    int BasicCreations = 0;
+    int FailCreations = 0; // the next n creations of Word.Basic fail
+    std::shared_ptr<TFakeWord> LastBasic;
+
+    std::shared_ptr<TOleObject> CreateOleObject(const QString& progId) override
+    {
+        Log.append(QStringLiteral("create ") + progId);
+        auto obj = std::make_shared<TFakeWord>();
+        obj->Log = &Log;
+        obj->Version = Version;
+        if (progId == QLatin1String("Word.Basic")) {
+            if (FailCreations > 0) {
+                --FailCreations;
+                throw EOleError(QStringLiteral("kan inte skapa"));
+            }
+            obj->Name = QStringLiteral("basic%1").arg(++BasicCreations);
+            obj->Failing = Failing;
+            LastBasic = obj;
+        } else {
+            obj->Name = QStringLiteral("app");
+        }
+        return obj;
+    }
+};
+
+} // namespace
+
+class TestOrdbehandlare : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir Root;
+    QString ProgramDir; // the program folder, with a trailing separator
+    QString LogFile;
+
+    void WriteFile(const QString& path, const QByteArray& data)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(data);
+    }
+
+    void InstallStandIn(const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::remove(path);
+        QVERIFY(QFile::copy(StandIn, path));
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+    }
+
+    // The arguments the stand-in received, or nullopt when it was not started within the time.
+    std::optional<QStringList> Received(int waitMs = 10000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!QFile::exists(LogFile)) {
+            if (timer.elapsed() > waitMs)
+                return std::nullopt;
+            QTest::qWait(20);
+        }
+        QFile f(LogFile);
+        if (!f.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        QStringList args;
+        const QList<QByteArray> parts = f.readAll().split('\0');
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+            args.append(QString::fromUtf8(parts[i]));
+        f.close();
+        QFile::remove(LogFile);
+        return args;
+    }
+
+    // A desktop whose default application for RTF files is the stand-in, started by this Exec line.
+    void SetRtfApplication(const QString& exec)
+    {
+        const QString config = Root.filePath(QStringLiteral("config"));
+        const QString data = Root.filePath(QStringLiteral("data"));
+        WriteFile(config + QStringLiteral("/mimeapps.list"),
+                  "[Default Applications]\ntext/plain=other.desktop\napplication/rtf=missing.desktop;"
+                  "standin-writer.desktop;\n");
+        WriteFile(
+            data + QStringLiteral("/applications/standin-writer.desktop"),
+            QStringLiteral("[Desktop Entry]\nType=Application\nName=Skrivare\nExec=%1\n").arg(exec).toUtf8());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(Root.isValid());
+        QVERIFY(QFile::exists(StandIn));
+        ProgramDir = Root.filePath(QStringLiteral("program folder")) + QLatin1Char('/');
+        QDir().mkpath(ProgramDir);
+        LogFile = Root.filePath(QStringLiteral("args.log"));
+        qputenv("SKIFTRA_STANDIN_LOG", LogFile.toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", Root.filePath(QStringLiteral("config")).toLocal8Bit());
+        qputenv("XDG_CONFIG_DIRS", Root.filePath(QStringLiteral("none")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", Root.filePath(QStringLiteral("data")).toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", Root.filePath(QStringLiteral("none")).toLocal8Bit());
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        AppSettings = new TSettings(Root.filePath(QStringLiteral("Skiftra.ini")));
+        AppSettings->SetExeDir(ProgramDir);
+    }
+
+    void cleanupTestCase()
+    {
+        delete AppSettings;
+        AppSettings = nullptr;
+    }
+
+    void init()
+    {
+        QFile::remove(LogFile);
+        QFile::remove(ProgramDir + QStringLiteral("Pennix.exe"));
+        QDir(Root.filePath(QStringLiteral("config"))).removeRecursively();
+        QDir(Root.filePath(QStringLiteral("data"))).removeRecursively();
+        SetOleServer(nullptr);
+        AppSettings->SetWordprocessor(0);
+        AppSettings->SetOther(QString());
+    }
+
+    // The file name reaches the program as one argument, whatever it holds.
+    void chosenProgramGetsFileAsOneArgument_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("file");
+        const QStringList names{QStringLiteral("/tmp/tmp.rtf"),
+                                QStringLiteral("/tmp/med blanksteg/dok ument.rtf"),
+                                QStringLiteral("/tmp/\"citat\" och 'apostrof'.rtf"),
+                                QStringLiteral("/tmp/Åsa Öberg – bodelning äöå.rtf"), QString()};
+        for (int choice : {0, 2, 7, -3}) {
+            for (const QString& name : names)
+                QTest::addRow("val %d, %s", choice,
+                              qPrintable(name.isEmpty() ? QStringLiteral("tomt") : name))
+                    << choice << name;
+        }
+    }
+    void chosenProgramGetsFileAsOneArgument()
+    {
+        QFETCH(int, choice);
+        QFETCH(QString, file);
+        TRecordingDialogs dialogs;
+        if (choice == 0) {
+            InstallStandIn(ProgramDir + QStringLiteral("Pennix.exe"));
+        } else {
+            const QString other = Root.filePath(QStringLiteral("annan ordbehandlare/Skrivår"));
+            InstallStandIn(other);
+            AppSettings->SetOther(other);
+        }
+        AppSettings->SetWordprocessor(choice);
+        OpenInWordProcessor(file);
+        const auto args = Received();
+        QVERIFY(args.has_value());
+        // An empty name still passes one empty argument, as the quoted empty name always did.
+        QCOMPARE(*args, QStringList{file});
+        QCOMPARE(dialogs.Calls.size(), 0);
+    }
+
+    void missingProgramIsReported_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("Pennix saknas") << 0 << QString();
+        QTest::newRow("annan tom") << 2 << QString();
+        QTest::newRow("annan finns inte") << 2 << QStringLiteral("/finns/inte/skrivare");
+        QTest::newRow("annan är en mapp") << 5 << QStringLiteral("/tmp");
+    }
+    void missingProgramIsReported()
+    {
+        QFETCH(int, choice);
+        QFETCH(QString, other);
+        TRecordingDialogs dialogs;
+        AppSettings->SetWordprocessor(choice);
+        AppSettings->SetOther(other);
+        OpenInWordProcessor(QStringLiteral("/tmp/tmp.rtf"));
+        QCOMPARE(dialogs.Calls.size(), 1);
+        QCOMPARE(dialogs.Calls[0].Text, QStringLiteral("Kontrollera inställningar för ordbehandlare."));
+        QCOMPARE(dialogs.Calls[0].Type, TMsgDlgType::Information);
+        QCOMPARE(dialogs.Calls[0].Buttons, int(mbOK));
+        QVERIFY(!Received(300).has_value());
+    }
+
+    // Labels and check-box documents go to the companion program whatever the setting says.
+    void pennixWhateverTheSetting_data()
+    {
+        QTest::addColumn<QString>("params");
+        QTest::addColumn<QStringList>("expected");
+        const QString file = QStringLiteral("/tmp/Etiketter för Åke \"Berg\".rtf");
+        QTest::newRow("etikett") << QStringLiteral("/l") << QStringList{file, QStringLiteral("/l")};
+        QTest::newRow("kryssruta") << QString() << QStringList{file};
+    }
+    void pennixWhateverTheSetting()
+    {
+        QFETCH(QString, params);
+        QFETCH(QStringList, expected);
+        TRecordingDialogs dialogs;
+        InstallStandIn(ProgramDir + QStringLiteral("Pennix.exe"));
+        AppSettings->SetWordprocessor(2);
+        AppSettings->SetOther(QStringLiteral("/finns/inte"));
+        OpenInPennix(expected.first(), params);
+        const auto args = Received();
+        QVERIFY(args.has_value());
+        QCOMPARE(*args, expected);
+        QCOMPARE(dialogs.Calls.size(), 0);
+    }
+
+    // Microsoft Word chosen: the desktop's RTF application opens the document.
+    void wordChoiceOpensDesktopRtfApplication_data()
+    {
+        QTest::addColumn<QString>("exec");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("expected");
+        const QString prog = Root.filePath(QStringLiteral("skriv bord/writer stand-in"));
+        const QString quoted = QLatin1Char('"') + prog + QLatin1Char('"');
+        const QString file = QStringLiteral("/tmp/Dokument för \"Åsa\" och Per.rtf");
+        QTest::newRow("%U") << quoted + QStringLiteral(" --writer %U") << file
+                            << QStringList{QStringLiteral("--writer"), file};
+        QTest::newRow("%f mitt i") << quoted + QStringLiteral(" -o %f --norestore") << file
+                                   << QStringList{QStringLiteral("-o"), file, QStringLiteral("--norestore")};
+        QTest::newRow("utan fältkod") << quoted << file << QStringList{file};
+        QTest::newRow("citerad %% och %c")
+            << quoted + QStringLiteral(" \"100%%\" %c %F") << file
+            << QStringList{QStringLiteral("100%"), QStringLiteral("Skrivare"), file};
+        QTest::newRow("tomt filnamn") << quoted + QStringLiteral(" --writer %U") << QString()
+                                      << QStringList{QStringLiteral("--writer")};
+        // The string escapes come first, then the quoting: \\" inside quotes is a quote.
+        QTest::newRow("citattecken i argument")
+            << quoted + QStringLiteral(" \"--titel=\\\\\"Skiftra\\\\\"\" %f") << file
+            << QStringList{QStringLiteral("--titel=\"Skiftra\""), file};
+    }
+    void wordChoiceOpensDesktopRtfApplication()
+    {
+        QFETCH(QString, exec);
+        QFETCH(QString, file);
+        QFETCH(QStringList, expected);
+        TRecordingDialogs dialogs;
+        InstallStandIn(Root.filePath(QStringLiteral("skriv bord/writer stand-in")));
+        SetRtfApplication(exec);
+        AppSettings->SetWordprocessor(1);
+        QString exe = QStringLiteral("kvar");
+        GetAssociatedExe(QStringLiteral(".rtf"), exe);
+        QCOMPARE(exe, Root.filePath(QStringLiteral("skriv bord/writer stand-in")));
+        OpenInWordProcessor(file);
+        const auto args = Received();
+        QVERIFY(args.has_value());
+        QCOMPARE(*args, expected);
+        QCOMPARE(dialogs.Calls.size(), 0);
+    }
+
+    // Without a usable association nothing happens, and nothing is said.
+    void wordChoiceWithoutAssociation_data()
+    {
+        QTest::addColumn<QString>("exec");
+        QTest::newRow("ingen mimeapps.list") << QString();
+        QTest::newRow("programmet finns inte") << QStringLiteral("/finns/inte/writer %U");
+        QTest::newRow("inte på sökvägen") << QStringLiteral("skiftra-finns-inte-writer %U");
+    }
+    void wordChoiceWithoutAssociation()
+    {
+        QFETCH(QString, exec);
+        TRecordingDialogs dialogs;
+        if (!exec.isEmpty())
+            SetRtfApplication(exec);
+        AppSettings->SetWordprocessor(1);
+        QString exe = QStringLiteral("kvar");
+        GetAssociatedExe(QStringLiteral(".rtf"), exe);
+        if (exec.isEmpty())
+            QCOMPARE(exe, QStringLiteral("kvar"));
+        OpenInWordProcessor(QStringLiteral("/tmp/tmp.rtf"));
+        QCOMPARE(dialogs.Calls.size(), 0);
+        QVERIFY(!Received(300).has_value());
+    }
+
+    // The automation path of the older Word versions, on a test double of the automation server.
+    void automationPath_data()
+    {
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("beeps");
+        const QString file = QStringLiteral("/tmp/tmp.rtf");
+        const QStringList start{QStringLiteral("create Word.Application"), QStringLiteral("app.version"),
+                                QStringLiteral("app.Quit()"), QStringLiteral("create Word.Basic"),
+                                QStringLiteral("basic1.AppShow()")};
+        QTest::newRow("svenska kommandon")
+            << QStringList{} << file
+            << start + QStringList{QStringLiteral("basic1.ArkivNytt(Normal.dot)"),
+                                   QStringLiteral("basic1.InfogaDokument(") + file + QLatin1Char(')')}
+            << 0;
+        QTest::newRow("engelska efter svenska")
+            << QStringList{QStringLiteral("ArkivNytt"), QStringLiteral("InfogaDokument")} << file
+            << start + QStringList{QStringLiteral("basic1.ArkivNytt(Normal.dot)"),
+                                   QStringLiteral("basic1.FileNew(Normal.dot)"),
+                                   QStringLiteral("basic1.InfogaDokument(") + file + QLatin1Char(')'),
+                                   QStringLiteral("basic1.InsertFile(") + file + QLatin1Char(')')}
+            << 0;
+        QTest::newRow("nytt dokument misslyckas")
+            << QStringList{QStringLiteral("ArkivNytt"), QStringLiteral("FileNew")} << file
+            << start + QStringList{QStringLiteral("basic1.ArkivNytt(Normal.dot)"),
+                                   QStringLiteral("basic1.FileNew(Normal.dot)")}
+            << 1;
+        QTest::newRow("infoga misslyckas")
+            << QStringList{QStringLiteral("InfogaDokument"), QStringLiteral("InsertFile")} << file
+            << start + QStringList{QStringLiteral("basic1.ArkivNytt(Normal.dot)"),
+                                   QStringLiteral("basic1.InfogaDokument(") + file + QLatin1Char(')'),
+                                   QStringLiteral("basic1.InsertFile(") + file + QLatin1Char(')')}
+            << 1;
+        QTest::newRow("tomt filnamn")
+            << QStringList{} << QString()
+            << start + QStringList{QStringLiteral("basic1.ArkivNytt(Normal.dot)")} << 0;
+    }
+    void automationPath()
+    {
+        QFETCH(QStringList, failing);
+        QFETCH(QString, file);
+        QFETCH(QStringList, expected);
+        QFETCH(int, beeps);
+        TRecordingDialogs dialogs;
+        TFakeServer server;
+        server.Failing = failing;
+        SetOleServer(&server);
+        AppSettings->SetWordprocessor(1);
+        AppSettings->SetWordMall(QStringLiteral("Normal.dot"));
+        OpenInWordProcessor(file);
+        SetOleServer(nullptr);
+        QCOMPARE(server.Log, expected);
+        QCOMPARE(dialogs.Beeps(), beeps);
+        QCOMPARE(dialogs.Messages().size(), 0);
+    }
+
+    void automationKeepsAndRenewsWordBasic()
+    {
+        TRecordingDialogs dialogs;
+        TFakeServer server;
+        SetOleServer(&server);
+        AppSettings->SetWordprocessor(1);
+        AppSettings->SetWordMall(QStringLiteral("Min mall.dot"));
+        OpenInWordProcessor(QStringLiteral("/tmp/a.rtf"));
+        OpenInWordProcessor(QStringLiteral("/tmp/b.rtf"));
+        QCOMPARE(server.BasicCreations, 1);
+        QVERIFY(server.Log.contains(QStringLiteral("basic1.InfogaDokument(/tmp/b.rtf)")));
+        QVERIFY(server.Log.contains(QStringLiteral("basic1.ArkivNytt(Min mall.dot)")));
+
+        // The user closed Word: the kept object no longer answers, a fresh one takes over.
+        server.LastBasic->Failing = {QStringLiteral("AppShow")};
+        server.Log.clear();
+        OpenInWordProcessor(QStringLiteral("/tmp/c.rtf"));
+        QCOMPARE(server.BasicCreations, 2);
+        QVERIFY(server.Log.contains(QStringLiteral("basic1.AppShow()")));
+        QVERIFY(server.Log.contains(QStringLiteral("basic2.AppShow()")));
+        QVERIFY(server.Log.contains(QStringLiteral("basic2.InfogaDokument(/tmp/c.rtf)")));
+        QCOMPARE(dialogs.Messages().size(), 0);
+        SetOleServer(nullptr);
+    }
+
+    void automationStartFailureIsReported()
+    {
+        TRecordingDialogs dialogs;
+        TFakeServer server;
+        server.FailCreations = 1;
+        SetOleServer(&server);
+        AppSettings->SetWordprocessor(1);
+        OpenInWordProcessor(QStringLiteral("/tmp/a.rtf"));
+        QCOMPARE(dialogs.Messages().size(), 1);
+        QCOMPARE(dialogs.Messages()[0].Text, QStringLiteral("Fel vid uppstart av Word"));
+        QCOMPARE(dialogs.Messages()[0].Caption, QStringLiteral("Veltrano Skiftra"));
+        QCOMPARE(dialogs.Messages()[0].Type, TMsgDlgType::Error);
+        QVERIFY(!server.Log.join(QLatin1Char('|')).contains(QStringLiteral("ArkivNytt")));
+
+        // The next hand-off tries again from scratch.
+        dialogs.Calls.clear();
+        OpenInWordProcessor(QStringLiteral("/tmp/a.rtf"));
+        QCOMPARE(dialogs.Messages().size(), 0);
+        QVERIFY(server.Log.contains(QStringLiteral("basic1.InfogaDokument(/tmp/a.rtf)")));
+        SetOleServer(nullptr);
+    }
+
+    // A version value that does not convert leaves the hand-off as an exception for the caller.
+    void versionConversion_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("expected"); // -1: raises
+        QTest::newRow("heltal") << QVariant(12) << 12;
+        QTest::newRow("text") << QVariant(QStringLiteral("11")) << 11;
+        QTest::newRow("flyttal") << QVariant(16.0) << 16;
+        QTest::newRow("skräp") << QVariant(QStringLiteral("elva")) << -1;
+        QTest::newRow("tomt") << QVariant() << -1;
+    }
+    void versionConversion()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, expected);
+        TFakeServer server;
+        server.Version = value;
+        SetOleServer(&server);
+        if (expected < 0) {
+            QVERIFY_THROWS_EXCEPTION(EVariantError, GetWordVersion());
+            AppSettings->SetWordprocessor(1);
+            QVERIFY_THROWS_EXCEPTION(EVariantError, OpenInWordProcessor(QStringLiteral("/tmp/a.rtf")));
+        } else {
+            QCOMPARE(GetWordVersion(), expected);
+        }
+        SetOleServer(nullptr);
+    }
+};
+
+QTEST_MAIN(TestOrdbehandlare)
+#include "tst_ordbehandlare.moc"
