@@ -158,6 +158,7 @@ private slots:
     void storedFolders();
     void defaultFoldersCreated();
     void documentsFromUserDirs();
+    void documentsCannotBeMade();
     void programFolders();
 
 private:
@@ -354,6 +355,19 @@ void TstSettings::documentsFromUserDirs()
     QCOMPARE(GetUserDataDir(), home->filePath("Dokument/Veltrano Skiftra"));
     QVERIFY(QFileInfo(home->filePath("Dokument/Veltrano Skiftra")).isDir());
     QVERIFY(!QFileInfo::exists(documents));
+}
+
+// When the documents folder cannot be made (here its parent is a file), the folder functions give
+// the documents folder itself and create nothing; storing a setting then fails with its error.
+void TstSettings::documentsCannotBeMade()
+{
+    WriteAll(home->filePath("fil"), "x");
+    qputenv("HOME", QFile::encodeName(home->filePath("fil/hem")));
+    const QString docs = home->filePath("fil/hem/Documents");
+    QCOMPARE(GetUserDataDir(), docs);
+    TSettings s(GetUserDataDir() + "/Skiftra.ini");
+    QCOMPARE(s.GetTmp(), docs);
+    QVERIFY_THROWS_EXCEPTION(EIniFileException, s.SetTimtaxa(1));
 }
 
 void TstSettings::programFolders()

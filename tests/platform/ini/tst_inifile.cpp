@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +64,7 @@ private slots:
     void writeReadOnly();
     void writeRefusesBadNames();
     void writeKeepsMode();
+    void writeThroughLink();
     void noCaching();
     void oldCodePage();
 
@@ -233,6 +235,17 @@ void TstIniFile::writeKeepsMode()
     struct stat st;
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, 0600u);
+}
+
+// A settings file kept elsewhere behind a link stays a link; the file it names is written.
+void TstIniFile::writeThroughLink()
+{
+    const QString target = dir->filePath("verklig.ini");
+    WriteAll(target, "[Skiftra]\nA=1\n");
+    QVERIFY(QFile::link(target, path));
+    TIniFile(path).WriteString("Skiftra", "A", "2");
+    QVERIFY(QFileInfo(path).isSymLink());
+    QCOMPARE(ReadAll(target), "[Skiftra]\nA=2\n");
 }
 
 void TstIniFile::noCaching()
