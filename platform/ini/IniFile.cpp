@@ -60,6 +60,14 @@ QByteArray LineEnd(const QByteArray& raw)
     return {};
 }
 
+bool IsValidUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes); // the conversion runs on assignment
+    Q_UNUSED(text);
+    return !decoder.hasError();
+}
+
 // Reads the file into lines. A missing file gives no lines; false when it exists and cannot be
 // read.
 bool Load(const QString& fileName, TIniText& ini)
@@ -73,10 +81,6 @@ bool Load(const QString& fileName, TIniText& ini)
     if (file.error() != QFileDevice::NoError)
         return false;
 
-    QStringDecoder check(QStringDecoder::Utf8);
-    const QString decoded = check.decode(bytes); // the conversion runs on assignment
-    Q_UNUSED(decoded);
-    ini.Utf8 = !check.hasError();
     if (bytes.contains("\r\n"))
         ini.Eol = "\r\n";
 
@@ -89,7 +93,13 @@ bool Load(const QString& fileName, TIniText& ini)
         QByteArray content = line.Raw.left(line.Raw.size() - LineEnd(line.Raw).size());
         if (pos == 0 && content.startsWith("\xEF\xBB\xBF"))
             content.remove(0, 3);
-        line.Text = ini.Utf8 ? QString::fromUtf8(content) : DecodeWindows1252(content);
+        // Each line on its own, so that one line in the old code page does not garble the rest.
+        if (IsValidUtf8(content)) {
+            line.Text = QString::fromUtf8(content);
+        } else {
+            line.Text = DecodeWindows1252(content);
+            ini.Utf8 = false;
+        }
         ini.Lines << line;
         pos = end;
     }

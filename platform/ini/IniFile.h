@@ -9,8 +9,9 @@
 // of its key and leaves every other line of the file as it was, byte for byte, and replaces the
 // file in one step, so that a crash leaves the old file or the new one and never half a file.
 //
-// Files are written as UTF-8. A file that is not valid UTF-8 is read as Windows-1252 so that
-// nothing is lost; it stays in that code page while the written values fit it.
+// Files are written as UTF-8. A line that is not valid UTF-8 is read as Windows-1252 so that
+// nothing is lost; a file with such lines stays in that code page while the written values fit
+// it, and becomes UTF-8 as a whole when one does not.
 
 #include <QString>
 

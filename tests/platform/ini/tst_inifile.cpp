@@ -277,6 +277,11 @@ void TstIniFile::oldCodePage()
     QCOMPARE(ReadAll(path),
              QStringLiteral("[Skiftra]\r\nNamn=Åsa Öberg\r\nValuta=€\r\nAnnat=ā\r\n").toUtf8());
     QCOMPARE(ini.ReadString("Skiftra", "Namn", ""), QStringLiteral("Åsa Öberg"));
+
+    // One line in the old code page leaves the UTF-8 lines readable.
+    WriteAll(path, "[Skiftra]\nA=\xC5sa\nB=" + QStringLiteral("Åsa").toUtf8() + "\n");
+    QCOMPARE(ini.ReadString("Skiftra", "A", ""), QStringLiteral("Åsa"));
+    QCOMPARE(ini.ReadString("Skiftra", "B", ""), QStringLiteral("Åsa"));
 }
 
 QTEST_GUILESS_MAIN(TstIniFile)
