@@ -615,6 +615,8 @@ QString FormatCurrency(double value, const TFormatSettings& fs)
     // A negative amount that rounds to zero is shown as zero.
     const bool showNegative = negative && number != FormatFloat(pattern, 0.0, fs);
     const QString& cur = fs.CurrencyString;
+    if (cur.isEmpty())
+        return showNegative ? u'-' + number : number;
     if (!showNegative) {
         switch (fs.CurrencyFormat) {
         case 1:
