@@ -267,7 +267,7 @@ void TstFormat::currency()
     en.NegCurrFormat = 1;
     en.CurrencyDecimals = 0;
     QCOMPARE(FormatCurrency(-1234.5, en), "-$1,235");
-    en.CurrencyString.clear();  // a locale without a currency symbol
+    en.CurrencyString.clear(); // a locale without a currency symbol
     QCOMPARE(FormatCurrency(-1234.5, en), "-1,235");
 }
 
