@@ -1,0 +1,1452 @@
+#include "platform/data/DataSet.h"
+
+#include "platform/data/Collation.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool IsNull(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+bool IsNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// SQLite's order of kinds: NULL, numbers, text, blobs.
+int KindRank(const QVariant& v)
+{
+    if (IsNull(v))
+        return 0;
+    if (IsNumber(v))
+        return 1;
+    if (v.typeId() == QMetaType::QByteArray)
+        return 3;
+    return 2;
+}
+
+int CompareNumbers(const QVariant& a, const QVariant& b)
+{
+    if (a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double) {
+        const qlonglong x = a.toLongLong();
+        const qlonglong y = b.toLongLong();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    const double x = a.toDouble();
+    const double y = b.toDouble();
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+// Order of two stored values of one field. Dates are ISO text and compare as such.
+int CompareValues(const QVariant& a, const QVariant& b, TFieldType type)
+{
+    const int ka = KindRank(a);
+    const int kb = KindRank(b);
+    if (ka != kb)
+        return ka < kb ? -1 : 1;
+    switch (ka) {
+    case 0:
+        return 0;
+    case 1:
+        return CompareNumbers(a, b);
+    case 3:
+        return a.toByteArray() < b.toByteArray() ? -1 : (a.toByteArray() == b.toByteArray() ? 0 : 1);
+    default:
+        if (type == ftDateTime)
+            return QString::compare(a.toString(), b.toString());
+        return CompareTextSwedish(a.toString(), b.toString());
+    }
+}
+
+// Whether a stored value differs from a pending one, so that only changed columns are written.
+bool SameValue(const QVariant& a, const QVariant& b)
+{
+    if (IsNull(a) || IsNull(b))
+        return IsNull(a) && IsNull(b);
+    if (IsNumber(a) && IsNumber(b)) {
+        if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double)
+            return a.toDouble() == b.toDouble() && a.typeId() == b.typeId();
+        return a.toLongLong() == b.toLongLong();
+    }
+    if (a.typeId() != b.typeId())
+        return false;
+    if (a.typeId() == QMetaType::QByteArray)
+        return a.toByteArray() == b.toByteArray();
+    return a.toString() == b.toString();
+}
+
+bool SameKey(const QVariantList& a, const QVariantList& b)
+{
+    if (a.size() != b.size() || a.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!SameValue(a.at(i), b.at(i)) && CompareNumbers(a.at(i), b.at(i)) != 0)
+            return false;
+    return true;
+}
+
+QString QuoteIdent(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+bool Compatible(TFieldType declared, TFieldType actual)
+{
+    if (declared == actual || declared == ftUnknown)
+        return true;
+    const bool declaredText = declared == ftString || declared == ftMemo;
+    const bool actualText = actual == ftString || actual == ftMemo;
+    return declaredText && actualText;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Life
+
+TDataSet::TDataSet(TConnection* connection)
+{
+    SetConnection(connection);
+}
+
+TDataSet::~TDataSet()
+{
+    try {
+        Close();
+    } catch (...) {
+        // Closing writes nothing; nothing can be lost here.
+    }
+    const auto sources = FDataSources;
+    for (TDataSource* source : sources)
+        source->DataSetDestroyed();
+    if (FConnection)
+        FConnection->Detach(this);
+}
+
+void TDataSet::SetConnection(TConnection* connection)
+{
+    if (connection == FConnection)
+        return;
+    CheckInactive();
+    if (FConnection)
+        FConnection->Detach(this);
+    FConnection = connection;
+    if (FConnection)
+        FConnection->Attach(this);
+}
+
+QString TDataSet::DescribeSelf() const
+{
+    return FName.isEmpty() ? QStringLiteral("Datamängden") : QStringLiteral("Datamängden %1").arg(FName);
+}
+
+TSqlDatabase& TDataSet::Database()
+{
+    if (!FConnection)
+        throw EDatabaseError(QStringLiteral("%1 saknar anslutning.").arg(DescribeSelf()), dbeNotOpen);
+    return FConnection->Database();
+}
+
+void TDataSet::CheckActive() const
+{
+    if (FState == dsInactive)
+        throw EDatabaseError(QStringLiteral("%1 är stängd.").arg(DescribeSelf()), dbeNotOpen);
+}
+
+void TDataSet::CheckInactive() const
+{
+    if (FState != dsInactive)
+        throw EDatabaseError(QStringLiteral("%1 är öppen.").arg(DescribeSelf()), dbeInvalidOperation);
+}
+
+void TDataSet::CheckCanModify() const
+{
+    if (!CanModify())
+        throw EDatabaseError(QStringLiteral("%1 kan inte ändras.").arg(DescribeSelf()), dbeReadOnlyDataSet);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fields
+
+TField* TDataSet::AddField(const QString& fieldName, TFieldType dataType, int size)
+{
+    CheckInactive();
+    if (FindField(fieldName))
+        throw EDatabaseError(QStringLiteral("Fältet %1 finns redan.").arg(fieldName), dbeInvalidOperation);
+    auto field = std::make_unique<TField>(this, fieldName, dataType, size);
+    field->FIndex = int(FDeclaredFields.size());
+    FFields.push_back(field.get());
+    FDeclaredFields.push_back(std::move(field));
+    return FFields.back();
+}
+
+TField* TDataSet::Field(int index) const
+{
+    if (index < 0 || index >= int(FFields.size()))
+        throw EDatabaseError(
+            QStringLiteral("%1 har inget fält nummer %2.").arg(DescribeSelf()).arg(index + 1),
+            dbeFieldNotFound);
+    return FFields[size_t(index)];
+}
+
+TField* TDataSet::FindField(const QString& fieldName) const
+{
+    for (TField* field : FFields)
+        if (field->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return field;
+    return nullptr;
+}
+
+TField* TDataSet::FieldByName(const QString& fieldName) const
+{
+    TField* field = FindField(fieldName);
+    if (!field)
+        throw EDatabaseError(QStringLiteral("%1: fältet %2 finns inte.").arg(DescribeSelf(), fieldName),
+                             dbeFieldNotFound);
+    return field;
+}
+
+QStringList TDataSet::FieldNames() const
+{
+    QStringList names;
+    for (TField* field : FFields)
+        names << field->FieldName();
+    return names;
+}
+
+void TDataSet::BindFields(const std::vector<TColumnInfo>& columns)
+{
+    FFieldColumns.clear();
+    const auto findColumn = [&](const QString& name) {
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    };
+    if (!FDeclaredFields.empty()) {
+        // Declared fields are what the program relies on: each must be found, with its type.
+        for (const auto& field : FDeclaredFields) {
+            const int column = findColumn(field->FieldName());
+            if (column < 0)
+                throw EDatabaseError(
+                    QStringLiteral("%1: fältet %2 saknas.").arg(DescribeSelf(), field->FieldName()),
+                    dbeFieldNotFound);
+            const TColumnInfo& info = columns[size_t(column)];
+            if (!Compatible(field->DataType(), info.Type))
+                throw EDatabaseError(
+                    QStringLiteral("%1: fältet %2 har fel typ (väntade %3, fann %4).")
+                        .arg(DescribeSelf(), field->FieldName(), FieldTypeName(field->DataType()),
+                             info.DeclType.isEmpty() ? FieldTypeName(info.Type) : info.DeclType),
+                    dbeFieldTypeMismatch);
+            FFieldColumns.push_back(column);
+        }
+        return;
+    }
+    FFields.clear();
+    FDynamicFields.clear();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        auto field = std::make_unique<TField>(this, columns[i].Name, columns[i].Type, columns[i].Size);
+        field->FIndex = int(i);
+        FFields.push_back(field.get());
+        FDynamicFields.push_back(std::move(field));
+        FFieldColumns.push_back(int(i));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Open, close, requery
+
+void TDataSet::Open()
+{
+    if (Active())
+        return;
+    if (!FConnection)
+        throw EDatabaseError(QStringLiteral("%1 saknar anslutning.").arg(DescribeSelf()), dbeNotOpen);
+    try {
+        BindFields(DescribeColumns());
+        ReadAll();
+    } catch (...) {
+        FDynamicFields.clear();
+        FFields.clear();
+        for (const auto& field : FDeclaredFields)
+            FFields.push_back(field.get());
+        FAll.clear();
+        FRows.clear();
+        // A connection opened only for this dataset closes again.
+        FConnection->DataSetClosed();
+        throw;
+    }
+    FCursor = FRows.empty() ? -1 : 0;
+    FBof = true;
+    FEof = FRows.empty();
+    FModified = false;
+    SetState(dsBrowse);
+    if (AfterOpen)
+        AfterOpen(this);
+    if (Active() && !IsEmpty())
+        DoAfterScroll();
+}
+
+void TDataSet::ReadAll()
+{
+    std::vector<TRecordPtr> rows;
+    FetchRows(FFieldColumns, rows);
+    for (const TRecordPtr& row : rows)
+        row->Seq = FNextSeq++;
+    FAll = std::move(rows);
+    ApplySort();
+    ApplyFilter();
+}
+
+void TDataSet::Close()
+{
+    if (!Active())
+        return;
+    FEditValues.clear();
+    FInsertRecord.reset();
+    FInsertReturn.reset();
+    FModified = false;
+    FAll.clear();
+    FRows.clear();
+    FCursor = -1;
+    FBof = true;
+    FEof = true;
+    // Links let go of the fields before the fields of this opening go away.
+    SetState(dsInactive);
+    FFields.clear();
+    for (const auto& field : FDeclaredFields)
+        FFields.push_back(field.get());
+    FDynamicFields.clear();
+    if (FConnection)
+        FConnection->DataSetClosed();
+}
+
+void TDataSet::ConnectionClosing()
+{
+    Close();
+}
+
+void TDataSet::Requery()
+{
+    CheckActive();
+    CheckBrowseMode();
+    std::vector<TRecordPtr> rows;
+    FetchRows(FFieldColumns, rows); // on failure the rows read before stay
+    for (const TRecordPtr& row : rows)
+        row->Seq = FNextSeq++;
+    FAll = std::move(rows);
+    ApplySort();
+    ApplyFilter();
+    FCursor = FRows.empty() ? -1 : 0;
+    FBof = true;
+    FEof = FRows.empty();
+    DataEvent(deDataSetChange);
+    DoAfterScroll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events to the data sources
+
+void TDataSet::SetState(TDataSetState state)
+{
+    if (FState == state)
+        return;
+    FState = state;
+    DataEvent(deUpdateState);
+}
+
+void TDataSet::DataEvent(TDataEvent event, TField* field)
+{
+    // While the controls are disabled they hear nothing, except that pending values are still
+    // written before a post (so a typed value is never lost) and that a closing is always told
+    // (so no control keeps a field that goes away with the closing).
+    if (FDisableCount > 0 && event != deUpdateRecord && !(event == deUpdateState && FState == dsInactive))
+        return;
+    const auto sources = FDataSources;
+    for (TDataSource* source : sources)
+        if (std::find(FDataSources.begin(), FDataSources.end(), source) != FDataSources.end())
+            source->DataEvent(event, field);
+}
+
+void TDataSet::DisableControls()
+{
+    if (FDisableCount++ == 0)
+        FDisableState = FState;
+}
+
+void TDataSet::EnableControls()
+{
+    if (FDisableCount == 0 || --FDisableCount > 0)
+        return;
+    if (FState != FDisableState)
+        DataEvent(deUpdateState);
+    if (FState != dsInactive)
+        DataEvent(deDataSetChange);
+}
+
+void TDataSet::AddDataSource(TDataSource* source)
+{
+    if (std::find(FDataSources.begin(), FDataSources.end(), source) == FDataSources.end())
+        FDataSources.push_back(source);
+}
+
+void TDataSet::RemoveDataSource(TDataSource* source)
+{
+    FDataSources.erase(std::remove(FDataSources.begin(), FDataSources.end(), source), FDataSources.end());
+}
+
+void TDataSet::DoAfterScroll()
+{
+    if (AfterScroll)
+        AfterScroll(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Navigation
+
+int TDataSet::RecordCount() const
+{
+    return Active() ? int(FRows.size()) : 0;
+}
+
+bool TDataSet::IsEmpty() const
+{
+    return RecordCount() == 0;
+}
+
+int TDataSet::RecNo() const
+{
+    return Active() && FCursor >= 0 ? FCursor + 1 : 0;
+}
+
+void TDataSet::Reposition(int row)
+{
+    FCursor = FRows.empty() ? -1 : std::clamp(row, 0, int(FRows.size()) - 1);
+    FBof = FRows.empty();
+    FEof = FRows.empty();
+    DataEvent(deDataSetScroll);
+    DoAfterScroll();
+}
+
+void TDataSet::SetRecNo(int value)
+{
+    CheckActive();
+    CheckBrowseMode();
+    Reposition(value - 1);
+}
+
+void TDataSet::First()
+{
+    CheckActive();
+    CheckBrowseMode();
+    FCursor = FRows.empty() ? -1 : 0;
+    FBof = true;
+    FEof = FRows.empty();
+    DataEvent(deDataSetScroll);
+    DoAfterScroll();
+}
+
+void TDataSet::Last()
+{
+    CheckActive();
+    CheckBrowseMode();
+    FCursor = int(FRows.size()) - 1;
+    FEof = true;
+    FBof = FRows.empty();
+    DataEvent(deDataSetScroll);
+    DoAfterScroll();
+}
+
+int TDataSet::MoveBy(int distance)
+{
+    CheckActive();
+    CheckBrowseMode();
+    const int count = int(FRows.size());
+    int moved = 0;
+    if (count == 0) {
+        FCursor = -1;
+        FBof = FEof = true;
+    } else if (distance > 0) {
+        FBof = false;
+        const int target = int(std::min<qint64>(qint64(FCursor) + distance, count - 1));
+        moved = target - FCursor;
+        FCursor = target;
+        FEof = moved < distance;
+    } else if (distance < 0) {
+        FEof = false;
+        const int target = int(std::max<qint64>(qint64(FCursor) + distance, 0));
+        moved = target - FCursor;
+        FCursor = target;
+        FBof = moved > distance;
+    }
+    if (moved != 0)
+        DataEvent(deDataSetScroll);
+    DoAfterScroll();
+    return moved;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+QVariant TDataSet::RowValue(int row, int fieldIndex) const
+{
+    if (!Active() || row < 0 || row >= int(FRows.size()) || fieldIndex < 0)
+        return {};
+    if (row == FCursor && (FState == dsEdit || FState == dsInsert))
+        return fieldIndex < FEditValues.size() ? FEditValues.at(fieldIndex) : QVariant();
+    const TRecord& record = *FRows[size_t(row)];
+    return fieldIndex < record.Values.size() ? record.Values.at(fieldIndex) : QVariant();
+}
+
+QVariant TDataSet::CurrentValue(int fieldIndex) const
+{
+    return RowValue(FCursor, fieldIndex);
+}
+
+void TDataSet::SetFieldValue(TField* field, const QVariant& value)
+{
+    CheckActive();
+    if (FState != dsEdit && FState != dsInsert)
+        throw EDatabaseError(
+            QStringLiteral("%1 är inte i redigerings- eller infogningsläge.").arg(DescribeSelf()),
+            dbeNotEditing);
+    if (field->ReadOnly())
+        throw EDatabaseError(QStringLiteral("Fältet %1 kan inte ändras.").arg(field->FieldName()),
+                             dbeReadOnlyDataSet);
+    const int index = field->Index();
+    if (index < 0 || index >= FEditValues.size())
+        throw EDatabaseError(
+            QStringLiteral("Fältet %1 hör inte till %2.").arg(field->FieldName(), DescribeSelf()),
+            dbeFieldNotFound);
+    FEditValues[index] = value;
+    FModified = true;
+    DataEvent(deFieldChange, field);
+    // Last of all: the handler may post the row or move the dataset.
+    if (field->OnChange)
+        field->OnChange(field);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing
+
+void TDataSet::UpdateRecord()
+{
+    if (FState != dsEdit && FState != dsInsert)
+        throw EDatabaseError(
+            QStringLiteral("%1 är inte i redigerings- eller infogningsläge.").arg(DescribeSelf()),
+            dbeNotEditing);
+    DataEvent(deUpdateRecord);
+}
+
+void TDataSet::CheckBrowseMode()
+{
+    CheckActive();
+    DataEvent(deCheckBrowseMode);
+    if (FState != dsEdit && FState != dsInsert)
+        return;
+    UpdateRecord();
+    // A control's write may have run a handler that already posted the row.
+    if (FState != dsEdit && FState != dsInsert)
+        return;
+    if (FModified)
+        Post();
+    else
+        Cancel();
+}
+
+void TDataSet::Edit()
+{
+    CheckActive();
+    if (FState == dsEdit || FState == dsInsert)
+        return;
+    CheckCanModify();
+    if (FRows.empty()) {
+        Insert();
+        return;
+    }
+    FEditValues = FRows[size_t(FCursor)]->Values;
+    FModified = false;
+    SetState(dsEdit);
+    DataEvent(deRecordChange);
+}
+
+void TDataSet::Append()
+{
+    BeginInsertAppend(true);
+}
+
+void TDataSet::Insert()
+{
+    BeginInsertAppend(false);
+}
+
+void TDataSet::BeginInsertAppend(bool append)
+{
+    CheckActive();
+    CheckCanModify();
+    CheckBrowseMode();
+    auto record = std::make_shared<TRecord>();
+    record->Values.resize(qsizetype(FFields.size()));
+    record->Seq = FNextSeq++;
+    const TRecordPtr previous = FCursor >= 0 ? FRows[size_t(FCursor)] : TRecordPtr();
+    if (append || !previous) {
+        FAll.push_back(record);
+        FRows.push_back(record);
+        FCursor = int(FRows.size()) - 1;
+    } else {
+        FAll.insert(std::find(FAll.begin(), FAll.end(), previous), record);
+        FRows.insert(FRows.begin() + FCursor, record);
+    }
+    FInsertRecord = record;
+    FInsertReturn = previous;
+    FEditValues = record->Values;
+    FBof = FEof = false;
+    FModified = false;
+    SetState(dsInsert);
+    try {
+        if (OnNewRecord)
+            OnNewRecord(this);
+    } catch (...) {
+        // A failing new-row handler (no identifier to be had, say) starts no row.
+        if (FState == dsInsert && FInsertRecord == record) {
+            DropInsertRecord();
+            FModified = false;
+            SetState(dsBrowse);
+            DataEvent(deDataSetChange);
+        }
+        throw;
+    }
+    if (FState != dsInsert || FInsertRecord != record)
+        return; // the handler finished the row itself
+    // The defaults of a new row are no change of the user's: a new row that nothing else was
+    // written into is dropped when the cursor leaves it.
+    FModified = false;
+    DataEvent(deDataSetChange);
+    DoAfterScroll();
+}
+
+void TDataSet::DropInsertRecord()
+{
+    const TRecordPtr record = FInsertRecord;
+    const int row = FCursor;
+    FAll.erase(std::remove(FAll.begin(), FAll.end(), record), FAll.end());
+    FRows.erase(std::remove(FRows.begin(), FRows.end(), record), FRows.end());
+    int back = FInsertReturn ? FindVisible(FInsertReturn) : -1;
+    if (back < 0)
+        back = std::min(row, int(FRows.size()) - 1);
+    FCursor = FRows.empty() ? -1 : back;
+    FBof = FEof = FRows.empty();
+    FInsertRecord.reset();
+    FInsertReturn.reset();
+    FEditValues.clear();
+}
+
+void TDataSet::Post()
+{
+    CheckActive();
+    if (FState != dsEdit && FState != dsInsert)
+        throw EDatabaseError(
+            QStringLiteral("%1 är inte i redigerings- eller infogningsläge.").arg(DescribeSelf()),
+            dbeNotEditing);
+    UpdateRecord();
+    if (FState != dsEdit && FState != dsInsert)
+        return; // a handler of a control's write posted the row already
+    DataEvent(deCheckBrowseMode);
+    if (FState != dsEdit && FState != dsInsert)
+        return;
+
+    // The write comes first; if it fails the state and the pending values stay as they were.
+    const TRecordPtr record = FState == dsInsert ? FInsertRecord : FRows[size_t(FCursor)];
+    const QVariantList key =
+        FState == dsInsert ? WriteInsert(FEditValues) : WriteUpdate(*record, FEditValues);
+    // From here on the row is in the file and must never be written again by this post.
+    QVector<QVariant> stored = FEditValues;
+    try {
+        if (!key.isEmpty())
+            stored = ReadRow(key);
+    } catch (const EDatabaseError&) {
+        // The row is written; show what was written.
+    }
+    record->Key = key;
+    record->Values = stored;
+    FInsertRecord.reset();
+    FInsertReturn.reset();
+    FEditValues.clear();
+    FModified = false;
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange);
+    if (AfterPost)
+        AfterPost(this);
+}
+
+void TDataSet::Cancel()
+{
+    CheckActive();
+    if (FState == dsEdit) {
+        DataEvent(deCheckBrowseMode);
+        FEditValues.clear();
+        FModified = false;
+        SetState(dsBrowse);
+        DataEvent(deRecordChange);
+    } else if (FState == dsInsert) {
+        DataEvent(deCheckBrowseMode);
+        if (FState != dsInsert)
+            return;
+        DropInsertRecord();
+        FModified = false;
+        SetState(dsBrowse);
+        DataEvent(deDataSetChange);
+        DoAfterScroll();
+    }
+}
+
+void TDataSet::Delete()
+{
+    CheckActive();
+    if (FState == dsInsert) {
+        Cancel();
+        return;
+    }
+    if (FRows.empty())
+        throw EDatabaseError(QStringLiteral("%1 är tom.").arg(DescribeSelf()), dbeEmptyDataSet);
+    CheckCanModify();
+    DataEvent(deCheckBrowseMode);
+    if (BeforeDelete)
+        BeforeDelete(this); // EAbort or any other error keeps the row
+    if (!Active() || FRows.empty() || FCursor < 0)
+        return;
+    if (FState == dsInsert) {
+        Cancel();
+        return;
+    }
+    const TRecordPtr record = FRows[size_t(FCursor)];
+    WriteDelete(*record);
+    const int row = FCursor;
+    FAll.erase(std::remove(FAll.begin(), FAll.end(), record), FAll.end());
+    FRows.erase(std::remove(FRows.begin(), FRows.end(), record), FRows.end());
+    FEditValues.clear();
+    FModified = false;
+    FCursor = FRows.empty() ? -1 : std::min(row, int(FRows.size()) - 1);
+    FBof = FEof = FRows.empty();
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange);
+    if (AfterDelete)
+        AfterDelete(this);
+    DoAfterScroll();
+}
+
+QVariantList TDataSet::WriteInsert(const QVector<QVariant>&)
+{
+    CheckCanModify();
+    return {};
+}
+
+QVariantList TDataSet::WriteUpdate(const TRecord&, const QVector<QVariant>&)
+{
+    CheckCanModify();
+    return {};
+}
+
+void TDataSet::WriteDelete(const TRecord&)
+{
+    CheckCanModify();
+}
+
+QVector<QVariant> TDataSet::ReadRow(const QVariantList&)
+{
+    throw EDatabaseError(QStringLiteral("%1 kan inte läsa om en rad.").arg(DescribeSelf()),
+                         dbeInvalidOperation);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filter and sort
+
+std::vector<TDataSet::TFilterTerm> TDataSet::ParseFilter(const QString& filter) const
+{
+    std::vector<TFilterTerm> terms;
+    const QString text = filter;
+    qsizetype i = 0;
+    const auto fail = [&](const QString& why) -> void {
+        throw EDatabaseError(QStringLiteral("Filtret \"%1\" kan inte läsas: %2.").arg(filter, why),
+                             dbeInvalidFilter);
+    };
+    const auto skipBlanks = [&] {
+        while (i < text.size() && text.at(i).isSpace())
+            ++i;
+    };
+    const auto readWord = [&]() -> QString {
+        skipBlanks();
+        if (i < text.size() && text.at(i) == QLatin1Char('[')) {
+            const qsizetype end = text.indexOf(QLatin1Char(']'), i + 1);
+            if (end < 0)
+                fail(QStringLiteral("\"]\" saknas"));
+            const QString word = text.mid(i + 1, end - i - 1);
+            i = end + 1;
+            return word;
+        }
+        const qsizetype start = i;
+        while (i < text.size() && (text.at(i).isLetterOrNumber() || text.at(i) == QLatin1Char('_')))
+            ++i;
+        return text.mid(start, i - start);
+    };
+    skipBlanks();
+    if (i >= text.size())
+        return terms;
+    for (;;) {
+        TFilterTerm term;
+        const QString column = readWord();
+        if (column.isEmpty())
+            fail(QStringLiteral("ett fältnamn saknas"));
+        TField* field = FindField(column);
+        if (!field)
+            fail(QStringLiteral("fältet %1 finns inte").arg(column));
+        term.Field = field->Index();
+        skipBlanks();
+        static const char* const ops[] = {"<>", "<=", ">=", "=", "<", ">"};
+        for (const char* op : ops) {
+            const QLatin1String candidate(op);
+            if (text.mid(i, candidate.size()) == candidate) {
+                term.Op = candidate;
+                i += candidate.size();
+                break;
+            }
+        }
+        if (term.Op.isEmpty())
+            fail(QStringLiteral("en jämförelse saknas efter %1").arg(column));
+        skipBlanks();
+        if (i < text.size() && text.at(i) == QLatin1Char('\'')) {
+            QString value;
+            ++i;
+            for (;;) {
+                if (i >= text.size())
+                    fail(QStringLiteral("ett citattecken saknas"));
+                if (text.at(i) == QLatin1Char('\'')) {
+                    if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\'')) {
+                        value += QLatin1Char('\'');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += text.at(i++);
+            }
+            term.Value = value;
+        } else {
+            const qsizetype start = i;
+            while (i < text.size() && !text.at(i).isSpace())
+                ++i;
+            const QString word = text.mid(start, i - start);
+            if (word.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
+                term.Value = QVariant();
+            } else {
+                bool ok = false;
+                const qlonglong n = word.toLongLong(&ok);
+                if (ok) {
+                    term.Value = n;
+                } else {
+                    const double d = word.toDouble(&ok);
+                    if (!ok)
+                        fail(QStringLiteral("\"%1\" är varken ett tal eller en text inom citattecken")
+                                 .arg(word));
+                    term.Value = d;
+                }
+            }
+        }
+        skipBlanks();
+        if (i >= text.size()) {
+            terms.push_back(term);
+            break;
+        }
+        const QString joiner = readWord().toUpper();
+        if (joiner == QLatin1String("OR"))
+            term.OrWithNext = true;
+        else if (joiner != QLatin1String("AND"))
+            fail(QStringLiteral("AND eller OR väntades"));
+        terms.push_back(term);
+    }
+    return terms;
+}
+
+bool TDataSet::RecordPassesFilter(const TRecord& record) const
+{
+    // Comparisons joined by AND bind before those joined by OR.
+    bool any = false;
+    bool group = true;
+    for (const TFilterTerm& term : FFilterTerms) {
+        const QVariant value = term.Field < record.Values.size() ? record.Values.at(term.Field) : QVariant();
+        bool match = false;
+        if (IsNull(term.Value)) {
+            match = term.Op == QLatin1String("=") ? IsNull(value)
+                                                  : (term.Op == QLatin1String("<>") && !IsNull(value));
+        } else if (!IsNull(value)) {
+            QVariant wanted = term.Value;
+            if (!IsNumber(value) && IsNumber(wanted))
+                wanted = wanted.toString();
+            const int c = CompareValues(value, wanted, FFields[size_t(term.Field)]->DataType());
+            if (term.Op == QLatin1String("="))
+                match = c == 0;
+            else if (term.Op == QLatin1String("<>"))
+                match = c != 0;
+            else if (term.Op == QLatin1String("<"))
+                match = c < 0;
+            else if (term.Op == QLatin1String(">"))
+                match = c > 0;
+            else if (term.Op == QLatin1String("<="))
+                match = c <= 0;
+            else
+                match = c >= 0;
+        }
+        group = group && match;
+        if (term.OrWithNext) {
+            any = any || group;
+            group = true;
+        }
+    }
+    return any || group;
+}
+
+void TDataSet::ApplyFilter()
+{
+    if (!FFiltered || FFilterTerms.empty()) {
+        FRows = FAll;
+        return;
+    }
+    FRows.clear();
+    for (const TRecordPtr& record : FAll)
+        if (record == FInsertRecord || RecordPassesFilter(*record))
+            FRows.push_back(record);
+}
+
+void TDataSet::SetFilter(const QString& filter)
+{
+    if (Active()) {
+        // Read it first: a filter that cannot be read changes nothing.
+        std::vector<TFilterTerm> terms = ParseFilter(filter);
+        FFilter = filter;
+        if (!FFiltered) {
+            FFilterTerms = std::move(terms);
+            return;
+        }
+        CheckBrowseMode();
+        FFilterTerms = ParseFilter(filter);
+        ApplyFilter();
+        DataEvent(deDataSetChange);
+        First();
+        return;
+    }
+    FFilter = filter;
+}
+
+void TDataSet::SetFiltered(bool value)
+{
+    if (FFiltered == value)
+        return;
+    if (!Active()) {
+        FFiltered = value;
+        return;
+    }
+    std::vector<TFilterTerm> terms = value ? ParseFilter(FFilter) : std::vector<TFilterTerm>();
+    CheckBrowseMode();
+    FFiltered = value;
+    FFilterTerms = std::move(terms);
+    ApplyFilter();
+    DataEvent(deDataSetChange);
+    First();
+}
+
+std::vector<TDataSet::TSortKey> TDataSet::ParseSort(const QString& sort) const
+{
+    std::vector<TSortKey> keys;
+    const QStringList parts = sort.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        TSortKey key;
+        if (words.size() > 1) {
+            const QString direction = words.takeLast().toUpper();
+            if (direction == QLatin1String("DESC"))
+                key.Descending = true;
+            else if (direction != QLatin1String("ASC"))
+                throw EDatabaseError(QStringLiteral("Sorteringen \"%1\" kan inte läsas.").arg(sort),
+                                     dbeInvalidFilter);
+        }
+        QString name = words.join(QLatin1Char(' '));
+        if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+            name = name.mid(1, name.size() - 2);
+        TField* field = FindField(name);
+        if (!field)
+            throw EDatabaseError(QStringLiteral("Sorteringen \"%1\": fältet %2 finns inte.").arg(sort, name),
+                                 dbeInvalidFilter);
+        key.Field = field->Index();
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+int TDataSet::CompareRecords(const TRecord& a, const TRecord& b) const
+{
+    for (const TSortKey& key : FSortKeys) {
+        const int c = CompareValues(a.Values.value(key.Field), b.Values.value(key.Field),
+                                    FFields[size_t(key.Field)]->DataType());
+        if (c != 0)
+            return key.Descending ? -c : c;
+    }
+    return a.Seq < b.Seq ? -1 : (a.Seq > b.Seq ? 1 : 0);
+}
+
+void TDataSet::ApplySort()
+{
+    if (!FSort.isEmpty() || !FSortKeys.empty())
+        FSortKeys = ParseSort(FSort);
+    std::stable_sort(FAll.begin(), FAll.end(),
+                     [this](const TRecordPtr& a, const TRecordPtr& b) { return CompareRecords(*a, *b) < 0; });
+}
+
+void TDataSet::SetSort(const QString& sort)
+{
+    if (!Active()) {
+        FSort = sort;
+        FSortKeys.clear();
+        return;
+    }
+    std::vector<TSortKey> keys = ParseSort(sort); // a sort that cannot be read changes nothing
+    CheckBrowseMode();
+    const TRecordPtr current = FCursor >= 0 ? FRows[size_t(FCursor)] : TRecordPtr();
+    FSort = sort;
+    FSortKeys = std::move(keys);
+    ApplySort();
+    ApplyFilter();
+    const int row = current ? FindVisible(current) : -1;
+    FCursor = FRows.empty() ? -1 : std::max(row, 0);
+    FBof = FEof = FRows.empty();
+    DataEvent(deDataSetChange);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bookmarks and locate
+
+int TDataSet::FindVisible(const TRecordPtr& record) const
+{
+    const auto it = std::find(FRows.begin(), FRows.end(), record);
+    return it == FRows.end() ? -1 : int(it - FRows.begin());
+}
+
+int TDataSet::FindVisibleByKey(const QVariantList& key) const
+{
+    if (key.isEmpty())
+        return -1;
+    for (size_t i = 0; i < FRows.size(); ++i)
+        if (SameKey(FRows[i]->Key, key))
+            return int(i);
+    return -1;
+}
+
+TBookmark TDataSet::GetBookmark() const
+{
+    if (!Active() || FCursor < 0)
+        return {};
+    const TRecordPtr& record = FRows[size_t(FCursor)];
+    return TBookmark{record, record->Key};
+}
+
+TBookmark TDataSet::BookmarkAt(int row) const
+{
+    if (!Active() || row < 0 || row >= int(FRows.size()))
+        return {};
+    const TRecordPtr& record = FRows[size_t(row)];
+    return TBookmark{record, record->Key};
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& bookmark) const
+{
+    if (!Active() || bookmark.IsEmpty())
+        return false;
+    if (const TRecordPtr record = bookmark.Record.lock(); record && FindVisible(record) >= 0)
+        return true;
+    return FindVisibleByKey(bookmark.Key) >= 0;
+}
+
+void TDataSet::GotoBookmark(const TBookmark& bookmark)
+{
+    CheckActive();
+    if (bookmark.IsEmpty())
+        return;
+    CheckBrowseMode();
+    int row = -1;
+    if (const TRecordPtr record = bookmark.Record.lock())
+        row = FindVisible(record);
+    if (row < 0)
+        row = FindVisibleByKey(bookmark.Key);
+    if (row < 0) {
+        if (bookmark.IsEmpty())
+            return; // the bookmarked row was a new row that was dropped
+        throw EDatabaseError(QStringLiteral("%1: raden finns inte längre.").arg(DescribeSelf()),
+                             dbeRecordNotFound);
+    }
+    FCursor = row;
+    FBof = FEof = false;
+    DataEvent(deDataSetScroll);
+    DoAfterScroll();
+}
+
+bool TDataSet::Locate(const QString& keyFields, const QVariantList& keyValues, int options)
+{
+    CheckActive();
+    const QStringList names = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (names.size() != keyValues.size())
+        throw EDatabaseError(
+            QStringLiteral("Locate: %1 fält men %2 värden.").arg(names.size()).arg(keyValues.size()),
+            dbeInvalidOperation);
+    std::vector<TField*> fields;
+    QVariantList wanted;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        TField* field = FieldByName(names.at(i).trimmed());
+        fields.push_back(field);
+        QVariant value;
+        try {
+            value = field->ConvertValue(keyValues.at(i));
+        } catch (const EDatabaseError&) {
+            return false; // a value the field cannot hold matches no row
+        }
+        wanted << value;
+    }
+    CheckBrowseMode();
+    const bool caseInsensitive = options & loCaseInsensitive;
+    const bool partial = options & loPartialKey;
+    for (size_t row = 0; row < FRows.size(); ++row) {
+        bool all = true;
+        for (size_t k = 0; k < fields.size() && all; ++k) {
+            const QVariant have = FRows[row]->Values.value(fields[k]->Index());
+            const QVariant& want = wanted.at(qsizetype(k));
+            if (IsNull(want) || IsNull(have)) {
+                all = IsNull(want) && IsNull(have);
+            } else if (IsNumber(want) && IsNumber(have)) {
+                all = CompareNumbers(have, want) == 0;
+            } else {
+                const QString h = have.toString();
+                const QString w = want.toString();
+                const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                all = partial ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+            }
+        }
+        if (all) {
+            FCursor = int(row);
+            FBof = FEof = false;
+            DataEvent(deDataSetScroll);
+            DoAfterScroll();
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TTable
+
+void TTable::SetTableName(const QString& tableName)
+{
+    CheckInactive();
+    FTableName = tableName;
+}
+
+QString TTable::DescribeSelf() const
+{
+    return QStringLiteral("Tabellen %1").arg(FTableName);
+}
+
+std::vector<TDataSet::TColumnInfo> TTable::DescribeColumns()
+{
+    if (FTableName.isEmpty())
+        throw EDatabaseError(QStringLiteral("Inget tabellnamn är angivet."), dbeInvalidOperation);
+    TSqlDatabase& db = Database();
+    std::vector<TColumnInfo> columns;
+    std::vector<std::pair<int, QString>> primaryKey;
+    {
+        TSqlStatement info(db, QStringLiteral("PRAGMA table_info(%1)").arg(QuoteIdent(FTableName)));
+        while (info.Step()) {
+            TColumnInfo column;
+            column.Name = info.ColumnValue(1).toString();
+            column.DeclType = info.ColumnValue(2).toString();
+            column.Type = FieldTypeFromDeclType(column.DeclType, &column.Size);
+            const int pk = info.ColumnValue(5).toInt();
+            if (pk > 0)
+                primaryKey.emplace_back(pk, column.Name);
+            columns.push_back(column);
+        }
+    }
+    if (columns.empty())
+        throw EDatabaseError(QStringLiteral("Tabellen %1 finns inte i databasen.").arg(FTableName),
+                             dbeGeneral);
+    std::sort(primaryKey.begin(), primaryKey.end());
+
+    bool hasRowId = true;
+    try {
+        TSqlStatement probe(db, QStringLiteral("SELECT rowid FROM %1 LIMIT 0").arg(QuoteIdent(FTableName)));
+    } catch (const ESqliteError&) {
+        hasRowId = false;
+    }
+    FAliasColumn.clear();
+    FKeyColumns.clear();
+    if (hasRowId) {
+        FKeyColumns << QStringLiteral("rowid");
+        if (primaryKey.size() == 1) {
+            for (const TColumnInfo& column : columns)
+                if (column.Name == primaryKey.front().second &&
+                    column.DeclType.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                    FAliasColumn = column.Name;
+        }
+    } else {
+        for (const auto& pk : primaryKey)
+            FKeyColumns << pk.second;
+    }
+    FTableColumns = columns;
+    return columns;
+}
+
+QString TTable::SelectList() const
+{
+    QStringList parts;
+    for (const QString& key : FKeyColumns)
+        parts << (key == QLatin1String("rowid") ? key : QuoteIdent(key));
+    for (const QString& column : FColumns)
+        parts << QuoteIdent(column);
+    return parts.join(QStringLiteral(", "));
+}
+
+QString TTable::KeyWhere() const
+{
+    QStringList parts;
+    for (const QString& key : FKeyColumns)
+        parts << (key == QLatin1String("rowid") ? key : QuoteIdent(key)) + QStringLiteral(" = ?");
+    return parts.join(QStringLiteral(" AND "));
+}
+
+void TTable::FetchRows(const std::vector<int>& fieldColumns, std::vector<TRecordPtr>& rows)
+{
+    TSqlDatabase& db = Database();
+    FColumns.clear();
+    for (int column : fieldColumns)
+        FColumns << FTableColumns[size_t(column)].Name;
+    FKeyFieldIndex.clear();
+    for (const QString& key : FKeyColumns) {
+        const QString column = key == QLatin1String("rowid") ? FAliasColumn : key;
+        FKeyFieldIndex << (column.isEmpty() ? -1 : int(FColumns.indexOf(column)));
+    }
+    // A table without a rowid can be written only when its fields hold the whole key.
+    if (FKeyColumns.size() != 1 || FKeyColumns.front() != QLatin1String("rowid"))
+        if (FKeyColumns.isEmpty() || FKeyFieldIndex.contains(-1))
+            FKeyColumns.clear();
+
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(SelectList(), QuoteIdent(FTableName));
+    if (FKeyColumns.size() == 1 && FKeyColumns.front() == QLatin1String("rowid"))
+        sql += QStringLiteral(" ORDER BY rowid");
+    TSqlStatement select(db, sql);
+    const int keyCount = int(FKeyColumns.size());
+    const int valueCount = int(FColumns.size());
+    while (select.Step()) {
+        auto record = std::make_shared<TRecord>();
+        for (int k = 0; k < keyCount; ++k)
+            record->Key << select.ColumnValue(k);
+        record->Values.reserve(valueCount);
+        for (int c = 0; c < valueCount; ++c)
+            record->Values << select.ColumnValue(keyCount + c);
+        rows.push_back(std::move(record));
+    }
+}
+
+QVector<QVariant> TTable::ReadRow(const QVariantList& key)
+{
+    TSqlDatabase& db = Database();
+    QStringList columns;
+    for (const QString& column : FColumns)
+        columns << QuoteIdent(column);
+    TSqlStatement select(db,
+                         QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                             .arg(columns.join(QStringLiteral(", ")), QuoteIdent(FTableName), KeyWhere()));
+    select.BindAll(key);
+    if (!select.Step())
+        throw EDatabaseError(QStringLiteral("%1: raden finns inte längre.").arg(DescribeSelf()),
+                             dbeRecordNotFound);
+    QVector<QVariant> values;
+    values.reserve(FColumns.size());
+    for (int c = 0; c < FColumns.size(); ++c)
+        values << select.ColumnValue(c);
+    return values;
+}
+
+QVariantList TTable::WriteInsert(const QVector<QVariant>& values)
+{
+    CheckCanModify();
+    TSqlDatabase& db = Database();
+    QStringList columns;
+    QStringList marks;
+    QVariantList params;
+    // Only assigned columns: the others take the table's defaults.
+    for (int i = 0; i < FColumns.size(); ++i) {
+        if (IsNull(values.value(i)))
+            continue;
+        columns << QuoteIdent(FColumns.at(i));
+        marks << QStringLiteral("?");
+        params << values.at(i);
+    }
+    const QString sql = columns.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteIdent(FTableName))
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(QuoteIdent(FTableName), columns.join(QStringLiteral(", ")),
+                                       marks.join(QStringLiteral(", ")));
+    db.Execute(sql, params);
+    if (FKeyColumns.size() == 1 && FKeyColumns.front() == QLatin1String("rowid"))
+        return {QVariant(db.LastInsertRowId())};
+    QVariantList key;
+    for (int index : FKeyFieldIndex)
+        key << values.value(index);
+    return key;
+}
+
+QVariantList TTable::WriteUpdate(const TRecord& record, const QVector<QVariant>& values)
+{
+    CheckCanModify();
+    QStringList assignments;
+    QVariantList params;
+    QVector<bool> changed(FColumns.size(), false);
+    for (int i = 0; i < FColumns.size(); ++i) {
+        if (SameValue(record.Values.value(i), values.value(i)))
+            continue;
+        changed[i] = true;
+        assignments << QuoteIdent(FColumns.at(i)) + QStringLiteral(" = ?");
+        params << values.value(i);
+    }
+    if (assignments.isEmpty())
+        return record.Key;
+    params << record.Key;
+    TSqlDatabase& db = Database();
+    const int rows =
+        db.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                       .arg(QuoteIdent(FTableName), assignments.join(QStringLiteral(", ")), KeyWhere()),
+                   params);
+    if (rows != 1)
+        throw EDatabaseError(
+            QStringLiteral("%1: raden finns inte längre i filen; ändringen kunde inte sparas.")
+                .arg(DescribeSelf()),
+            dbeRecordNotFound);
+    // The row keeps its identity unless the update changed a column of the key itself.
+    QVariantList key = record.Key;
+    for (int k = 0; k < FKeyFieldIndex.size(); ++k) {
+        const int index = FKeyFieldIndex.at(k);
+        if (index >= 0 && changed.at(index))
+            key[k] = values.at(index);
+    }
+    return key;
+}
+
+void TTable::WriteDelete(const TRecord& record)
+{
+    CheckCanModify();
+    if (record.Key.isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: raden har ingen nyckel.").arg(DescribeSelf()),
+                             dbeRecordNotFound);
+    TSqlDatabase& db = Database();
+    const int rows = db.Execute(
+        QStringLiteral("DELETE FROM %1 WHERE %2").arg(QuoteIdent(FTableName), KeyWhere()), record.Key);
+    if (rows != 1)
+        throw EDatabaseError(QStringLiteral("%1: raden finns inte längre i filen.").arg(DescribeSelf()),
+                             dbeRecordNotFound);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TQuery
+
+QString TQuery::DescribeSelf() const
+{
+    return Name().isEmpty() ? QStringLiteral("Frågan") : QStringLiteral("Frågan %1").arg(Name());
+}
+
+void TQuery::SetSQL(const QString& sql)
+{
+    CheckInactive();
+    FSQL = sql;
+}
+
+void TQuery::SetParams(const QVariantList& params)
+{
+    CheckInactive();
+    FParams = params;
+}
+
+std::vector<TDataSet::TColumnInfo> TQuery::DescribeColumns()
+{
+    TSqlDatabase& db = Database();
+    FStatement.reset();
+    auto statement = std::make_unique<TSqlStatement>(db, FSQL);
+    // Opening reads rows; it must never run a statement that writes.
+    if (statement->ColumnCount() == 0 || !statement->IsReadOnly())
+        throw EDatabaseError(QStringLiteral("%1 returnerar inga rader: %2").arg(DescribeSelf(), FSQL),
+                             dbeNoResultSet);
+    statement->BindAll(FParams);
+    std::vector<TColumnInfo> columns;
+    for (int c = 0; c < statement->ColumnCount(); ++c) {
+        TColumnInfo column;
+        column.Name = statement->ColumnName(c);
+        column.DeclType = statement->ColumnDeclType(c);
+        column.Type = FieldTypeFromDeclType(column.DeclType, &column.Size);
+        columns.push_back(column);
+    }
+    FStatement = std::move(statement);
+    return columns;
+}
+
+void TQuery::FetchRows(const std::vector<int>& fieldColumns, std::vector<TRecordPtr>& rows)
+{
+    if (!FStatement) // a requery prepares the statement again
+        DescribeColumns();
+    std::unique_ptr<TSqlStatement> statement = std::move(FStatement);
+    while (statement->Step()) {
+        auto record = std::make_shared<TRecord>();
+        record->Values.reserve(qsizetype(fieldColumns.size()));
+        for (int column : fieldColumns)
+            record->Values << statement->ColumnValue(column);
+        rows.push_back(std::move(record));
+    }
+}
+
+int TQuery::ExecSQL()
+{
+    Close();
+    if (!Connection())
+        throw EDatabaseError(QStringLiteral("%1 saknar anslutning.").arg(DescribeSelf()), dbeNotOpen);
+    TSqlDatabase& db = Database();
+    int rows = 0;
+    try {
+        TSqlStatement statement(db, FSQL);
+        statement.BindAll(FParams);
+        rows = statement.Execute();
+    } catch (...) {
+        Connection()->DataSetClosed();
+        throw;
+    }
+    Connection()->DataSetClosed();
+    return rows;
+}

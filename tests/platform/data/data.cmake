@@ -1,0 +1,1 @@
+skiftra_add_test(tst_dataset SOURCES tst_dataset.cpp LIBS skiftra_data)
