@@ -1,0 +1,666 @@
+#include "platform/rtf/RtfModel.h"
+
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
+
+#include <algorithm>
+
+namespace {
+const QChar ObjectChar(0xFFFC);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TRtfParagraph
+
+TRtfParagraph::TRtfParagraph(TRtfDocument* doc, TParagraphType type) : FDoc(doc), FType(type)
+{
+    if (FDoc->FParCount >= TRtfDocument::MaxParagraphs)
+        throw ERtfError(QStringLiteral("Dokumentet har för många stycken."));
+    ++FDoc->FParCount;
+}
+
+TRtfParagraph::~TRtfParagraph()
+{
+    TRtfParagraph* c = FFirst;
+    while (c) {
+        TRtfParagraph* n = c->FNext;
+        delete c;
+        c = n;
+    }
+    --FDoc->FParCount;
+}
+
+TWPBand* TRtfParagraph::Band()
+{
+    if (!FBand)
+        FBand = std::make_unique<TWPBand>();
+    return FBand.get();
+}
+
+TCharAttr TRtfParagraph::CharAttr(int pos) const
+{
+    return FDoc->Attr(FAttr[size_t(pos)]);
+}
+
+void TRtfParagraph::SetCharAttr(int pos, const TCharAttr& attr)
+{
+    FAttr[size_t(pos)] = FDoc->AttrIndex(attr);
+}
+
+TRtfTextObject* TRtfParagraph::ObjectAt(int pos) const
+{
+    auto it = std::lower_bound(FObjects.begin(), FObjects.end(), pos,
+                               [](const TObjRef& r, int p) { return r.Pos < p; });
+    if (it != FObjects.end() && it->Pos == pos)
+        return it->Obj.get();
+    return nullptr;
+}
+
+bool TRtfParagraph::IsPicture(int pos) const
+{
+    const TRtfTextObject* o = ObjectAt(pos);
+    return o && o->ObjType == wpobjImage;
+}
+
+int TRtfParagraph::Find(const QString& text, int from) const
+{
+    if (text.isEmpty() || from < 0 || from >= FText.size())
+        return -1;
+    int pos = from;
+    for (;;) {
+        pos = int(FText.indexOf(text, pos, Qt::CaseSensitive));
+        if (pos < 0)
+            return -1;
+        // An object's stand-in character never matches text.
+        bool hitsObject = false;
+        if (text.contains(ObjectChar)) {
+            for (int i = 0; i < text.size(); ++i)
+                if (text[i] == ObjectChar && ObjectAt(pos + i))
+                    hitsObject = true;
+        }
+        if (!hitsObject)
+            return pos;
+        ++pos;
+    }
+}
+
+void TRtfParagraph::Insert(int pos, const QString& text, const TCharAttr& attr)
+{
+    InsertIndexed(pos, text, FDoc->AttrIndex(attr));
+}
+
+void TRtfParagraph::InsertIndexed(int pos, const QString& text, uint32_t attrIndex)
+{
+    if (text.isEmpty())
+        return;
+    pos = std::clamp(pos, 0, CharCount());
+    FText.insert(pos, text);
+    FAttr.insert(FAttr.begin() + pos, size_t(text.size()), attrIndex);
+    for (auto& r : FObjects)
+        if (r.Pos >= pos)
+            r.Pos += int(text.size());
+}
+
+TRtfTextObject* TRtfParagraph::InsertObject(int pos, std::unique_ptr<TRtfTextObject> obj,
+                                            const TCharAttr& attr)
+{
+    return InsertObjectIndexed(pos, std::move(obj), FDoc->AttrIndex(attr));
+}
+
+TRtfTextObject* TRtfParagraph::InsertObjectIndexed(int pos, std::unique_ptr<TRtfTextObject> obj,
+                                                   uint32_t attrIndex)
+{
+    pos = std::clamp(pos, 0, CharCount());
+    InsertIndexed(pos, QString(ObjectChar), attrIndex);
+    if (obj->ObjType == wpobjMergeField)
+        FDoc->NoteTag(obj->Tag);
+    auto it = std::lower_bound(FObjects.begin(), FObjects.end(), pos,
+                               [](const TObjRef& r, int p) { return r.Pos < p; });
+    TRtfTextObject* raw = obj.get();
+    FObjects.insert(it, TObjRef{pos, std::move(obj)});
+    return raw;
+}
+
+void TRtfParagraph::Delete(int pos, int len)
+{
+    if (pos < 0) {
+        len += pos;
+        pos = 0;
+    }
+    len = std::min(len, CharCount() - pos);
+    if (len <= 0)
+        return;
+    FText.remove(pos, len);
+    FAttr.erase(FAttr.begin() + pos, FAttr.begin() + pos + len);
+    std::erase_if(FObjects, [&](const TObjRef& r) { return r.Pos >= pos && r.Pos < pos + len; });
+    for (auto& r : FObjects)
+        if (r.Pos >= pos + len)
+            r.Pos -= len;
+}
+
+void TRtfParagraph::MoveCharTo(int pos, TRtfParagraph* dest, int destPos)
+{
+    if (pos < 0 || pos >= CharCount())
+        return;
+    const TCharAttr attr = CharAttr(pos);
+    const QChar ch = FText.at(pos);
+    std::unique_ptr<TRtfTextObject> obj;
+    for (auto it = FObjects.begin(); it != FObjects.end(); ++it)
+        if (it->Pos == pos) {
+            obj = std::move(it->Obj);
+            FObjects.erase(it);
+            break;
+        }
+    Delete(pos, 1);
+    if (dest == this && destPos > pos)
+        --destPos;
+    const TCharAttr destAttr = dest->FDoc == FDoc ? attr : dest->FDoc->TranslateAttr(attr, FDoc);
+    if (obj)
+        dest->InsertObject(destPos, std::move(obj), destAttr);
+    else
+        dest->Insert(destPos, QString(ch), destAttr);
+}
+
+void TRtfParagraph::AppendRun(const QString& text, uint32_t attrIndex)
+{
+    FText.append(text);
+    FAttr.insert(FAttr.end(), size_t(text.size()), attrIndex);
+}
+
+bool TRtfParagraph::IsEmptyFieldParagraph() const
+{
+    bool field = false;
+    for (const auto& r : FObjects) {
+        if (r.Obj->ObjType != wpobjMergeField)
+            return false;
+        field = true;
+    }
+    if (!field)
+        return false;
+    for (int i = 0; i < FText.size(); ++i) {
+        const QChar c = FText.at(i);
+        if (c == ObjectChar && ObjectAt(i))
+            continue;
+        if (!c.isSpace())
+            return false;
+    }
+    return true;
+}
+
+TRtfParagraph* TRtfParagraph::Parent() const
+{
+    return (FParent && !FParent->FRoot) ? FParent : nullptr;
+}
+
+int TRtfParagraph::ChildCount() const
+{
+    int n = 0;
+    for (TRtfParagraph* c = FFirst; c; c = c->FNext)
+        ++n;
+    return n;
+}
+
+TRtfParagraph* TRtfParagraph::Next(bool intoTables) const
+{
+    const bool enter = FType == wpIsReportGroup || FType == wpIsTableRow || FType == wpIsTableCell ||
+                       (FType == wpIsTable && intoTables);
+    if (enter && FFirst)
+        return FFirst;
+    const TRtfParagraph* p = this;
+    while (p) {
+        if (p->FNext)
+            return p->FNext;
+        p = p->FParent;
+        if (!p || p->FRoot)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+TRtfParagraph* TRtfParagraph::EnclosingGroup() const
+{
+    for (TRtfParagraph* p = Parent(); p; p = p->Parent())
+        if (p->FType == wpIsReportGroup)
+            return p;
+    return nullptr;
+}
+
+void TRtfParagraph::Unlink()
+{
+    if (!FParent)
+        return;
+    if (FPrev)
+        FPrev->FNext = FNext;
+    else
+        FParent->FFirst = FNext;
+    if (FNext)
+        FNext->FPrev = FPrev;
+    else
+        FParent->FLast = FPrev;
+    FParent = FNext = FPrev = nullptr;
+}
+
+void TRtfParagraph::InsertChildAfter(TRtfParagraph* after, TRtfParagraph* p)
+{
+    p->FParent = this;
+    p->FPrev = after;
+    p->FNext = after ? after->FNext : FFirst;
+    if (p->FNext)
+        p->FNext->FPrev = p;
+    else
+        FLast = p;
+    if (after)
+        after->FNext = p;
+    else
+        FFirst = p;
+    if (p->FDoc != FDoc)
+        p->Adopt(FDoc);
+}
+
+void TRtfParagraph::Adopt(TRtfDocument* doc)
+{
+    TRtfDocument* from = FDoc;
+    if (from == doc)
+        return;
+    std::unordered_map<uint32_t, uint32_t> map;
+    for (auto& a : FAttr) {
+        auto it = map.find(a);
+        if (it == map.end())
+            it = map.emplace(a, doc->AttrIndex(doc->TranslateAttr(from->Attr(a), from))).first;
+        a = it->second;
+    }
+    --from->FParCount;
+    ++doc->FParCount;
+    FDoc = doc;
+    for (TRtfParagraph* c = FFirst; c; c = c->FNext)
+        c->Adopt(doc);
+}
+
+TRtfParList TRtfParagraph::CutFollowing()
+{
+    TRtfParList list;
+    if (!FParent || !FNext)
+        return list;
+    list.FFirst = FNext;
+    list.FLast = FParent->FLast;
+    FParent->FLast = this;
+    FNext = nullptr;
+    list.FFirst->FPrev = nullptr;
+    for (TRtfParagraph* p = list.FFirst; p; p = p->FNext)
+        p->FParent = nullptr;
+    return list;
+}
+
+void TRtfParagraph::MakeChildren(TRtfParList list)
+{
+    TRtfParagraph* after = FLast;
+    while (TRtfParagraph* p = list.FFirst) {
+        list.FFirst = p->FNext;
+        p->FNext = p->FPrev = nullptr;
+        InsertChildAfter(after, p);
+        after = p;
+    }
+    list.FLast = nullptr;
+}
+
+void TRtfParagraph::InsertAfter(TRtfParList list)
+{
+    if (!FParent)
+        return; // a detached paragraph has no place to put them; the list frees them
+    TRtfParagraph* after = this;
+    while (TRtfParagraph* p = list.FFirst) {
+        list.FFirst = p->FNext;
+        p->FNext = p->FPrev = nullptr;
+        FParent->InsertChildAfter(after, p);
+        after = p;
+    }
+    list.FLast = nullptr;
+}
+
+void TRtfParagraph::AppendChild(std::unique_ptr<TRtfParagraph> child)
+{
+    InsertChildAfter(FLast, child.release());
+}
+
+std::unique_ptr<TRtfParagraph> TRtfParagraph::Detach()
+{
+    Unlink();
+    return std::unique_ptr<TRtfParagraph>(this);
+}
+
+void TRtfParagraph::DeleteSelf()
+{
+    Unlink();
+    delete this;
+}
+
+std::unique_ptr<TRtfParagraph> TRtfParagraph::CloneInto(TRtfDocument* doc) const
+{
+    auto p = std::make_unique<TRtfParagraph>(doc, FType);
+    p->FState = FState;
+    p->FText = FText;
+    p->FAttr = FAttr;
+    if (doc != FDoc) {
+        std::unordered_map<uint32_t, uint32_t> map;
+        for (auto& a : p->FAttr) {
+            auto it = map.find(a);
+            if (it == map.end())
+                it = map.emplace(a, doc->AttrIndex(doc->TranslateAttr(FDoc->Attr(a), FDoc))).first;
+            a = it->second;
+        }
+    }
+    for (const auto& r : FObjects) {
+        p->FObjects.push_back(TObjRef{r.Pos, r.Obj->Clone()});
+        if (r.Obj->ObjType == wpobjMergeField)
+            doc->NoteTag(r.Obj->Tag);
+    }
+    if (FBand)
+        p->FBand = std::make_unique<TWPBand>(*FBand);
+    p->Props = Props;
+    p->RowProps = RowProps;
+    p->CellProps = CellProps;
+    if (SectionStart)
+        p->SectionStart = std::make_shared<TRtfSection>(*SectionStart);
+    for (TRtfParagraph* c = FFirst; c; c = c->FNext)
+        p->AppendChild(c->CloneInto(doc));
+    return p;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TRtfParList
+
+TRtfParList::TRtfParList(TRtfParList&& o) noexcept : FFirst(o.FFirst), FLast(o.FLast)
+{
+    o.FFirst = o.FLast = nullptr;
+}
+
+TRtfParList& TRtfParList::operator=(TRtfParList&& o) noexcept
+{
+    if (this != &o) {
+        this->~TRtfParList();
+        FFirst = o.FFirst;
+        FLast = o.FLast;
+        o.FFirst = o.FLast = nullptr;
+    }
+    return *this;
+}
+
+TRtfParList::~TRtfParList()
+{
+    TRtfParagraph* p = FFirst;
+    while (p) {
+        TRtfParagraph* n = p->FNext;
+        p->FNext = p->FPrev = nullptr;
+        delete p;
+        p = n;
+    }
+    FFirst = FLast = nullptr;
+}
+
+int TRtfParList::Count() const
+{
+    int n = 0;
+    for (TRtfParagraph* p = FFirst; p; p = p->FNext)
+        ++n;
+    return n;
+}
+
+void TRtfParList::Append(std::unique_ptr<TRtfParagraph> p)
+{
+    TRtfParagraph* raw = p.release();
+    raw->FPrev = FLast;
+    raw->FNext = nullptr;
+    if (FLast)
+        FLast->FNext = raw;
+    else
+        FFirst = raw;
+    FLast = raw;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TRtfTextBlock
+
+TRtfTextBlock::TRtfTextBlock(TRtfDocument* doc, TWPPagePropertyKind kind, TWPPagePropertyRange range)
+    : Kind(kind), Range(range), FDoc(doc), FRoot(std::make_unique<TRtfParagraph>(doc))
+{
+    FRoot->FRoot = true;
+}
+
+TRtfParagraph* TRtfTextBlock::AppendPar(TParagraphType type)
+{
+    auto p = std::make_unique<TRtfParagraph>(FDoc, type);
+    TRtfParagraph* raw = p.get();
+    FRoot->AppendChild(std::move(p));
+    return raw;
+}
+
+void TRtfTextBlock::Clear()
+{
+    while (TRtfParagraph* p = FRoot->FirstChild())
+        p->DeleteSelf();
+}
+
+bool TRtfTextBlock::IsEmpty() const
+{
+    TRtfParagraph* p = FRoot->FirstChild();
+    return !p || (!p->NextSibling() && p->ParagraphType() == wpIsSTDPar && p->CharCount() == 0);
+}
+
+QByteArray TRtfTextBlock::RtfText() const
+{
+    TRtfDocument tmp;
+    tmp.Fonts = FDoc->Fonts;
+    tmp.Colors = FDoc->Colors;
+    tmp.Styles = FDoc->Styles;
+    tmp.ListTables = FDoc->ListTables;
+    tmp.AnsiCodePage = FDoc->AnsiCodePage;
+    tmp.DefaultFont = FDoc->DefaultFont;
+    tmp.DefaultAttr = FDoc->DefaultAttr;
+    tmp.Page = FDoc->Page;
+    for (TRtfParagraph* p = FirstPar(); p; p = p->NextSibling())
+        tmp.Body()->Root()->AppendChild(p->CloneInto(&tmp));
+    return TRtfWriter().Write(tmp);
+}
+
+void TRtfTextBlock::SetRtfText(const QByteArray& rtf)
+{
+    TRtfDocument tmp;
+    TRtfReader().Read(rtf, tmp);
+    Clear();
+    TRtfParagraph* p = tmp.Body()->FirstPar();
+    while (p) {
+        TRtfParagraph* n = p->NextSibling();
+        p->SectionStart.reset();
+        FRoot->AppendChild(p->Detach());
+        p = n;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TWPHeaderFooter
+
+int TWPHeaderFooter::Count() const
+{
+    return int(FDoc->Blocks().size());
+}
+
+TRtfTextBlock* TWPHeaderFooter::Items(int i) const
+{
+    return FDoc->Blocks()[size_t(i)].get();
+}
+
+TRtfTextBlock* TWPHeaderFooter::Find(TWPPagePropertyKind kind, TWPPagePropertyRange range,
+                                     const QString& name, int section) const
+{
+    for (const auto& b : FDoc->Blocks())
+        if (b->Kind == kind && b->Range == range && b->Section == section &&
+            (name == QLatin1String("*") || b->Name == name))
+            return b.get();
+    return nullptr;
+}
+
+TRtfTextBlock* TWPHeaderFooter::Get(TWPPagePropertyKind kind, TWPPagePropertyRange range, const QString& name,
+                                    int section)
+{
+    if (TRtfTextBlock* b = Find(kind, range, name, section))
+        return b;
+    TRtfTextBlock* b = FDoc->AddBlock(kind, range, section);
+    b->Name = name;
+    return b;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TRtfDocument
+
+size_t TRtfDocument::THash::operator()(const TCharAttr& a) const
+{
+    size_t h = size_t(a.Font) * 1000003u;
+    h ^= size_t(a.Size) * 9176u + (h << 6) + (h >> 2);
+    h ^= size_t(a.Style) * 31u + (h << 6) + (h >> 2);
+    h ^= size_t(a.Underline) + size_t(a.Color) * 131u + size_t(a.Highlight) * 8191u + (h << 6) + (h >> 2);
+    h ^= size_t(a.CharStyle + 1) * 524287u + size_t(a.Lang + 1) * 65599u + (h << 6) + (h >> 2);
+    return h;
+}
+
+TRtfDocument::TRtfDocument()
+    : FBody(std::make_unique<TRtfTextBlock>(this, wpIsBody, wpraOnAllPages)), FHeaderFooter(this)
+{
+    // No charset: text under the default font is read in the document's code page.
+    Fonts.push_back(TRtfFont{0, QStringLiteral("Times New Roman"), -1, -1, "froman", 2});
+    Colors.push_back(TRtfColor{});
+    FAttrs.push_back(DefaultAttr);
+    FAttrMap.emplace(DefaultAttr, 0);
+}
+
+TRtfDocument::~TRtfDocument()
+{
+    // Blocks hold paragraphs that count themselves off this document while it still exists.
+    FBlocks.clear();
+    FBody.reset();
+}
+
+TRtfTextBlock* TRtfDocument::AddBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range, int section)
+{
+    FBlocks.push_back(std::make_unique<TRtfTextBlock>(this, kind, range));
+    FBlocks.back()->Section = section;
+    return FBlocks.back().get();
+}
+
+int TRtfDocument::FontIndex(const QString& name)
+{
+    for (size_t i = 0; i < Fonts.size(); ++i)
+        if (Fonts[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    int number = 0;
+    for (const auto& f : Fonts)
+        number = std::max(number, f.Number + 1);
+    Fonts.push_back(TRtfFont{number, name, 0, -1, QByteArray(), -1});
+    return int(Fonts.size() - 1);
+}
+
+int TRtfDocument::FontIndexByNumber(int number) const
+{
+    for (size_t i = 0; i < Fonts.size(); ++i)
+        if (Fonts[i].Number == number)
+            return int(i);
+    return -1;
+}
+
+int TRtfDocument::ColorIndex(const TRtfColor& c)
+{
+    for (size_t i = 1; i < Colors.size(); ++i)
+        if (Colors[i] == c)
+            return int(i);
+    Colors.push_back(c);
+    return int(Colors.size() - 1);
+}
+
+uint32_t TRtfDocument::AttrIndex(const TCharAttr& attr)
+{
+    auto it = FAttrMap.find(attr);
+    if (it != FAttrMap.end())
+        return it->second;
+    const uint32_t idx = uint32_t(FAttrs.size());
+    FAttrs.push_back(attr);
+    FAttrMap.emplace(attr, idx);
+    return idx;
+}
+
+TCharAttr TRtfDocument::TranslateAttr(const TCharAttr& attr, const TRtfDocument* from)
+{
+    if (from == this)
+        return attr;
+    TCharAttr a = attr;
+    if (attr.Font >= 0 && size_t(attr.Font) < from->Fonts.size()) {
+        const TRtfFont& f = from->Fonts[size_t(attr.Font)];
+        a.Font = FontIndex(f.Name);
+        TRtfFont& mine = Fonts[size_t(a.Font)];
+        if (mine.Charset < 0 && f.Charset >= 0)
+            mine.Charset = f.Charset;
+    } else {
+        a.Font = DefaultFont;
+    }
+    auto color = [&](int idx) {
+        if (idx <= 0 || size_t(idx) >= from->Colors.size() || from->Colors[size_t(idx)].Auto)
+            return 0;
+        return ColorIndex(from->Colors[size_t(idx)]);
+    };
+    a.Color = color(attr.Color);
+    a.Highlight = color(attr.Highlight);
+    return a;
+}
+
+void TRtfDocument::Clear(bool clearStyles, bool clearPageInfo)
+{
+    FBody->Clear();
+    FBlocks.clear();
+    if (clearStyles) {
+        Styles.clear();
+        ListTables.clear();
+    }
+    if (clearPageInfo) {
+        Page = TPageSetup();
+        FirstSection = TRtfSection();
+    }
+}
+
+TRtfSection* TRtfDocument::Append(const TRtfDocument& other, bool asNewSection, bool newPage)
+{
+    // The list tables of the added text are taken along when this document has none.
+    if (ListTables.isEmpty())
+        ListTables = other.ListTables;
+    TRtfParagraph* root = FBody->Root();
+    // An editor that holds nothing yet takes the text as its first section.
+    const bool wasEmpty = FBody->IsEmpty();
+    if (wasEmpty)
+        FBody->Clear();
+    TRtfParagraph* first = nullptr;
+    for (TRtfParagraph* p = other.Body()->FirstPar(); p; p = p->NextSibling()) {
+        auto c = p->CloneInto(this);
+        if (!first)
+            first = c.get();
+        root->AppendChild(std::move(c));
+    }
+    for (const auto& b : other.Blocks()) {
+        if (FHeaderFooter.Find(b->Kind, b->Range, QStringLiteral("*"), b->Section))
+            continue;
+        TRtfTextBlock* nb = AddBlock(b->Kind, b->Range, b->Section);
+        nb->Name = b->Name;
+        for (TRtfParagraph* p = b->FirstPar(); p; p = p->NextSibling())
+            nb->Root()->AppendChild(p->CloneInto(this));
+    }
+    if (!asNewSection)
+        return nullptr;
+    if (!first) {
+        first = FBody->AppendPar();
+    }
+    if (wasEmpty) {
+        FirstSection = other.FirstSection;
+        FirstSection.NewPage = newPage;
+        first->SectionStart.reset();
+        return &FirstSection;
+    }
+    first->SectionStart = std::make_shared<TRtfSection>(other.FirstSection);
+    first->SectionStart->NewPage = newPage;
+    return first->SectionStart.get();
+}

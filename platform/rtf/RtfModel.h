@@ -1,0 +1,529 @@
+#pragma once
+
+// The document model of our word-processing layer: a document holds a body and its header and
+// footer blocks; each block is a tree of paragraphs (tables hold rows, rows hold cells, cells hold
+// paragraphs; report groups hold the paragraphs of the group). A paragraph holds characters, each
+// with an attribute, and text objects that take one character position each.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+// Raised for input the reader cannot accept and for files that cannot be read or written.
+class ERtfError : public std::runtime_error
+{
+public:
+    explicit ERtfError(const QString& message) : std::runtime_error(message.toStdString()), FMessage(message)
+    {}
+    QString Message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Character attributes
+
+enum TCharStyleBit : uint32_t
+{
+    afsBold = 1,
+    afsItalic = 2,
+    afsStrikeOut = 4,
+    afsSuperscript = 8,
+    afsSubscript = 16,
+    afsCaps = 32,
+    afsSmallCaps = 64,
+    afsHidden = 128,
+    afsDoubleStrike = 256,
+};
+
+struct TCharAttr
+{
+    int Font = 0;       // index into the document's font table
+    int Size = 24;      // half points
+    uint32_t Style = 0; // TCharStyleBit
+    int Underline = 0;  // 0 none, 1 single, 2 double, 3 dotted, 4 words, 5 thick, 6 dash, 7 wave
+    int Color = 0;      // colour-table index, 0 = automatic
+    int Highlight = 0;  // colour-table index, 0 = none
+    int CharStyle = -1; // \csN, -1 = none
+    int Lang = -1;      // \langN, -1 = not given
+    bool operator==(const TCharAttr&) const = default;
+};
+
+struct TRtfFont
+{
+    int Number = 0; // \fN as read; kept so that passed-through groups stay valid
+    QString Name;
+    int Charset = -1;  // \fcharsetN, -1 = not given
+    int CodePage = -1; // \cpgN, -1 = not given
+    QByteArray Family; // "froman", "fswiss", ... (empty = fnil)
+    int Pitch = -1;
+    bool operator==(const TRtfFont&) const = default;
+};
+
+struct TRtfColor
+{
+    bool Auto = true;
+    int R = 0, G = 0, B = 0;
+    bool operator==(const TRtfColor&) const = default;
+};
+
+// A stylesheet entry is carried as written; paragraphs and runs refer to it by number.
+struct TRtfStyle
+{
+    int Number = 0;
+    bool Character = false;
+    QString Name;
+    QByteArray Rtf; // the whole {...} group
+};
+
+// ---------------------------------------------------------------------------------------------
+// Paragraph and table properties
+
+enum TParAlign
+{
+    paLeft = 0,
+    paCenter = 1,
+    paRight = 2,
+    paJustify = 3,
+};
+
+struct TTabStop
+{
+    int Pos = 0;
+    int Kind = 0;   // 0 left, 1 center, 2 right, 3 decimal
+    int Leader = 0; // 0 none, 1 dots, 2 hyphens, 3 underline, 4 thick, 5 equal
+    bool operator==(const TTabStop&) const = default;
+};
+
+struct TParProps
+{
+    int Align = paLeft;
+    int LeftIndent = 0, RightIndent = 0, FirstIndent = 0;
+    int SpaceBefore = 0, SpaceAfter = 0;
+    int LineSpacing = 0;
+    bool LineMulti = false;
+    int Style = 0;
+    bool KeepTogether = false, KeepNext = false, PageBreakBefore = false;
+    int ListOverride = 0; // \lsN, 0 = none
+    int ListLevel = 0;
+    int OutlineLevel = -1;
+    std::vector<TTabStop> Tabs;
+    QByteArray Extra; // borders, shading and other paragraph controls carried as written
+    bool operator==(const TParProps&) const = default;
+};
+
+struct TRowProps
+{
+    int Gap = 0;
+    int Left = 0;
+    int Align = paLeft;
+    int Height = 0;
+    bool HeaderRow = false;
+    bool KeepTogether = false;
+    QByteArray Extra; // row borders and paddings carried as written
+    bool operator==(const TRowProps&) const = default;
+};
+
+struct TCellProps
+{
+    int Right = 0;    // \cellx, right boundary in twips
+    int VAlign = 0;   // 0 top, 1 center, 2 bottom
+    QByteArray Extra; // borders, shading and merging carried as written
+    bool operator==(const TCellProps&) const = default;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Text objects
+
+enum TTextObjType
+{
+    wpobjMergeField, // start or end of a merge field
+    wpobjImage,      // a picture, passed through byte for byte
+    wpobjFormField,  // an input field such as a check box
+    wpobjForeign,    // a field, object or shape of another program, kept as written
+};
+
+class TRtfTextObject
+{
+public:
+    TTextObjType ObjType = wpobjForeign;
+    // Merge fields: a start and an end object sharing a tag.
+    bool IsEnd = false;
+    int Tag = 0;
+    QString Name;
+    QString Params;
+    QString Source;
+    QString Extra; // option words, one per line; empty when there are none
+    // Pictures: the \pict controls as written and the picture's bytes.
+    QByteArray PictHeader;
+    QByteArray PictData;
+    QByteArray PictFormat; // "png", "jpeg", "emf", "wmf", "dib" or empty
+    // Foreign objects: the whole group as written.
+    QByteArray Raw;
+
+    std::unique_ptr<TRtfTextObject> Clone() const { return std::make_unique<TRtfTextObject>(*this); }
+    bool IsMergeStart() const { return ObjType == wpobjMergeField && !IsEnd; }
+    bool IsMergeEnd() const { return ObjType == wpobjMergeField && IsEnd; }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Report bands
+
+enum TParagraphType
+{
+    wpIsSTDPar,
+    wpIsTable,
+    wpIsTableRow,
+    wpIsTableCell,
+    wpIsReportGroup,
+    wpIsReportHeaderBand,
+    wpIsReportDataBand,
+    wpIsReportFooterBand,
+};
+
+enum TParState : uint32_t
+{
+    wpstParError = 1,
+    wpstParWarning = 2,
+};
+
+enum TWPShowOnPage
+{
+    wpmShowAll,
+    wpmShowOdd,
+    wpmShowEven,
+    wpmShowFirst,
+    wpmShowAllNotFirst,
+    wpmShowOddNotFirst,
+    wpmHide,
+};
+
+enum TWPBandOption : uint32_t
+{
+    wppStretchable = 1,
+    wppKeepControl = 2,
+    wppNewPageAfter = 4,
+    wppNewPageBefore = 8,
+    wppDontContinueTable = 16,
+};
+
+enum TWPBandCond : uint32_t
+{
+    wpmOutsideData = 1,
+    wpmBetweenData = 2,
+    wpmStretchedData = 4,
+    wpmUseIfSelected = 8,
+};
+
+class TWPBand
+{
+public:
+    QString Name;
+    QString Alias;
+    TWPShowOnPage ShowOnPage = wpmShowAll;
+    uint32_t Options = 0; // TWPBandOption
+    uint32_t Cond = 0;    // TWPBandCond
+    QString PrepareCode;
+    QString StartCode;
+    QString FinishCode;
+    QStringList BandOptions;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Sections
+
+enum TWPSectionSelect : uint32_t
+{
+    wpsec_ResetPageNumber = 1,
+    wpsec_ResetOutlineNums = 2,
+};
+
+class TRtfSection
+{
+public:
+    bool NewPage = true;     // \sbkpage (the default) against \sbknone
+    uint32_t Select = 0;     // TWPSectionSelect
+    int PageNumberStart = 1; // with wpsec_ResetPageNumber
+    bool operator==(const TRtfSection&) const = default;
+};
+
+struct TPageSetup
+{
+    int PaperW = 11906, PaperH = 16838;
+    int MarginL = 1440, MarginR = 1440, MarginT = 1440, MarginB = 1440;
+    bool Landscape = false;
+    int HeaderY = 720, FooterY = 720;
+    bool operator==(const TPageSetup&) const = default;
+};
+
+class TRtfDocument;
+class TRtfParList;
+
+// ---------------------------------------------------------------------------------------------
+// Paragraph
+
+class TRtfParagraph
+{
+public:
+    explicit TRtfParagraph(TRtfDocument* doc, TParagraphType type = wpIsSTDPar);
+    ~TRtfParagraph();
+    TRtfParagraph(const TRtfParagraph&) = delete;
+    TRtfParagraph& operator=(const TRtfParagraph&) = delete;
+
+    TRtfDocument* Document() const { return FDoc; }
+
+    // Kind, marks and the band record of report paragraphs.
+    TParagraphType ParagraphType() const { return FType; }
+    void SetParagraphType(TParagraphType type) { FType = type; }
+    bool HasState(TParState s) const { return (FState & s) != 0; }
+    void AddState(TParState s) { FState |= s; }
+    void ClearState(TParState s) { FState &= ~uint32_t(s); }
+    TWPBand* Band(); // created on first use
+    const TWPBand* BandIfAny() const { return FBand.get(); }
+
+    // Characters, attributes and objects.
+    int CharCount() const { return int(FText.size()); }
+    QChar CharItem(int pos) const { return FText.at(pos); }
+    const QString& Text() const { return FText; } // objects stand as U+FFFC
+    QString Copy(int pos, int len) const { return FText.mid(pos, len); }
+    TCharAttr CharAttr(int pos) const;
+    uint32_t CharAttrIndex(int pos) const { return FAttr[size_t(pos)]; }
+    void SetCharAttr(int pos, const TCharAttr& attr);
+    TRtfTextObject* ObjectAt(int pos) const;
+    bool IsPicture(int pos) const;
+    bool HasObjects() const { return !FObjects.empty(); }
+    // Case-sensitive search from a start position; -1 when absent.
+    int Find(const QString& text, int from = 0) const;
+
+    void Insert(int pos, const QString& text, const TCharAttr& attr);
+    void InsertIndexed(int pos, const QString& text, uint32_t attrIndex);
+    TRtfTextObject* InsertObject(int pos, std::unique_ptr<TRtfTextObject> obj, const TCharAttr& attr);
+    TRtfTextObject* InsertObjectIndexed(int pos, std::unique_ptr<TRtfTextObject> obj, uint32_t attrIndex);
+    void Delete(int pos, int len);
+    // Moves one character with its attribute and object to a position of another paragraph.
+    void MoveCharTo(int pos, TRtfParagraph* dest, int destPos);
+    // Appends text fast; used by the reader.
+    void AppendRun(const QString& text, uint32_t attrIndex);
+    // True when nothing but white space and merge-field objects remains and a merge field exists.
+    bool IsEmptyFieldParagraph() const;
+
+    // Properties.
+    TParProps Props;
+    TRowProps RowProps;   // wpIsTableRow
+    TCellProps CellProps; // wpIsTableCell
+    // Set on the first paragraph of every section after the first.
+    std::shared_ptr<TRtfSection> SectionStart;
+
+    // Tree.
+    TRtfParagraph* Parent() const; // none for a paragraph at the top of its block
+    TRtfParagraph* Container() const { return FParent; }
+    TRtfParagraph* FirstChild() const { return FFirst; }
+    TRtfParagraph* LastChild() const { return FLast; }
+    TRtfParagraph* NextSibling() const { return FNext; }
+    TRtfParagraph* PrevSibling() const { return FPrev; }
+    int ChildCount() const;
+    bool IsRoot() const { return FRoot; }
+    // Next paragraph in document order. Group paragraphs are always entered; tables (with their
+    // rows and cells) only when intoTables is true.
+    TRtfParagraph* Next(bool intoTables) const;
+    // The report group that holds this paragraph, if any.
+    TRtfParagraph* EnclosingGroup() const;
+    // Takes the paragraphs that follow this one out of its parent.
+    TRtfParList CutFollowing();
+    // Makes the given paragraphs the children of this one (after any it already has).
+    void MakeChildren(TRtfParList list);
+    // Places the given paragraphs right after this one, within its parent.
+    void InsertAfter(TRtfParList list);
+    void AppendChild(std::unique_ptr<TRtfParagraph> child);
+    // Removes this paragraph (and its children) from the tree and frees it.
+    void DeleteSelf();
+    std::unique_ptr<TRtfParagraph> Detach();
+
+    // A deep copy into another (or the same) document.
+    std::unique_ptr<TRtfParagraph> CloneInto(TRtfDocument* doc) const;
+
+private:
+    friend class TRtfDocument;
+    friend class TRtfParList;
+    friend class TRtfTextBlock;
+    void Adopt(TRtfDocument* doc);
+    void InsertChildAfter(TRtfParagraph* after, TRtfParagraph* p); // takes ownership
+    void Unlink();                                                 // leaves ownership with the caller
+
+    TRtfDocument* FDoc;
+    TParagraphType FType;
+    uint32_t FState = 0;
+    bool FRoot = false;
+    QString FText;
+    std::vector<uint32_t> FAttr;
+    struct TObjRef
+    {
+        int Pos;
+        std::unique_ptr<TRtfTextObject> Obj;
+    };
+    std::vector<TObjRef> FObjects; // sorted by position
+    std::unique_ptr<TWPBand> FBand;
+    TRtfParagraph* FParent = nullptr;
+    TRtfParagraph* FFirst = nullptr;
+    TRtfParagraph* FLast = nullptr;
+    TRtfParagraph* FNext = nullptr;
+    TRtfParagraph* FPrev = nullptr;
+};
+
+// An owned run of sibling paragraphs that belongs to no parent.
+class TRtfParList
+{
+public:
+    TRtfParList() = default;
+    TRtfParList(TRtfParList&& o) noexcept;
+    TRtfParList& operator=(TRtfParList&& o) noexcept;
+    ~TRtfParList();
+    bool IsEmpty() const { return !FFirst; }
+    TRtfParagraph* First() const { return FFirst; }
+    int Count() const;
+    void Append(std::unique_ptr<TRtfParagraph> p);
+
+private:
+    friend class TRtfParagraph;
+    TRtfParagraph* FFirst = nullptr;
+    TRtfParagraph* FLast = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Text blocks
+
+enum TWPPagePropertyKind
+{
+    wpIsBody,
+    wpIsHeader,
+    wpIsFooter,
+};
+
+enum TWPPagePropertyRange
+{
+    wpraOnAllPages,
+    wpraOnOddPages,
+    wpraOnEvenPages,
+    wpraOnFirstPage,
+};
+
+class TRtfTextBlock
+{
+public:
+    TRtfTextBlock(TRtfDocument* doc, TWPPagePropertyKind kind, TWPPagePropertyRange range);
+    TWPPagePropertyKind Kind;
+    TWPPagePropertyRange Range;
+    QString Name;
+    int Section = 0;
+
+    TRtfDocument* Document() const { return FDoc; }
+    TRtfParagraph* Root() const { return FRoot.get(); }
+    TRtfParagraph* FirstPar() const { return FRoot->FirstChild(); }
+    TRtfParagraph* AppendPar(TParagraphType type = wpIsSTDPar);
+    void Clear();
+    bool IsEmpty() const; // no paragraph, or one paragraph without characters
+    // The block's content as a stand-alone RTF document, and its replacement by one.
+    QByteArray RtfText() const;
+    void SetRtfText(const QByteArray& rtf);
+
+private:
+    friend class TRtfDocument;
+    TRtfDocument* FDoc;
+    std::unique_ptr<TRtfParagraph> FRoot;
+};
+
+// The header and footer blocks of a document, as the editor exposes them.
+class TWPHeaderFooter
+{
+public:
+    explicit TWPHeaderFooter(TRtfDocument* doc) : FDoc(doc) {}
+    int Count() const;
+    TRtfTextBlock* Items(int i) const;
+    // The block of that kind and range, or none; name "*" matches any name.
+    TRtfTextBlock* Find(TWPPagePropertyKind kind, TWPPagePropertyRange range, const QString& name = "*",
+                        int section = 0) const;
+    // As Find, but the block is created when missing.
+    TRtfTextBlock* Get(TWPPagePropertyKind kind, TWPPagePropertyRange range, const QString& name = QString(),
+                       int section = 0);
+
+private:
+    TRtfDocument* FDoc;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Document
+
+class TRtfDocument
+{
+public:
+    TRtfDocument();
+    ~TRtfDocument();
+    TRtfDocument(const TRtfDocument&) = delete;
+    TRtfDocument& operator=(const TRtfDocument&) = delete;
+
+    TRtfTextBlock* Body() const { return FBody.get(); }
+    std::vector<std::unique_ptr<TRtfTextBlock>>& Blocks() { return FBlocks; } // headers, footers
+    const std::vector<std::unique_ptr<TRtfTextBlock>>& Blocks() const { return FBlocks; }
+    TWPHeaderFooter& HeaderFooter() { return FHeaderFooter; }
+    TRtfTextBlock* AddBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range, int section = 0);
+
+    // Font, colour and style tables; attribute pool.
+    std::vector<TRtfFont> Fonts;
+    std::vector<TRtfColor> Colors;
+    std::vector<TRtfStyle> Styles;
+    QList<QByteArray> ListTables; // \listtable, \listoverridetable as written
+    int AnsiCodePage = 1252;
+    int DefaultFont = 0;   // index into Fonts
+    TCharAttr DefaultAttr; // the attribute \plain gives
+    TPageSetup Page;
+    TRtfSection FirstSection;
+    bool FacingPages = false;
+
+    // Index of a font with that name, added when missing.
+    int FontIndex(const QString& name);
+    int FontIndexByNumber(int number) const;
+    int ColorIndex(const TRtfColor& c); // added when missing (never the automatic entry 0)
+    uint32_t AttrIndex(const TCharAttr& attr);
+    const TCharAttr& Attr(uint32_t index) const { return FAttrs[index]; }
+    size_t AttrCount() const { return FAttrs.size(); }
+    // The same attribute expressed in another document's tables.
+    TCharAttr TranslateAttr(const TCharAttr& attr, const TRtfDocument* from);
+    int NewTag() { return ++FLastTag; }
+    void NoteTag(int tag)
+    {
+        if (tag > FLastTag)
+            FLastTag = tag;
+    }
+
+    // Empties the body and the header and footer blocks; styles and page setup stay unless asked.
+    void Clear(bool clearStyles = false, bool clearPageInfo = false);
+    // Adds another document's body (and the header and footer blocks it has that this lacks);
+    // with asNewSection the added text starts a section of its own, which is returned.
+    TRtfSection* Append(const TRtfDocument& other, bool asNewSection, bool newPage);
+
+    // Paragraph count limit, guarding against hostile input.
+    static constexpr int MaxParagraphs = 4'000'000;
+    int ParagraphCount() const { return FParCount; }
+
+private:
+    friend class TRtfParagraph;
+    // The counters come first: the body's root paragraph counts itself while being made.
+    int FLastTag = 0;
+    int FParCount = 0;
+    std::unique_ptr<TRtfTextBlock> FBody;
+    std::vector<std::unique_ptr<TRtfTextBlock>> FBlocks;
+    TWPHeaderFooter FHeaderFooter;
+    std::vector<TCharAttr> FAttrs;
+    struct THash
+    {
+        size_t operator()(const TCharAttr& a) const;
+    };
+    std::unordered_map<TCharAttr, uint32_t, THash> FAttrMap;
+};

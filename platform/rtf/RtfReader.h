@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/rtf/RtfModel.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Reads RTF into a document. Damaged or hostile input raises ERtfError with a clear message;
+// nesting depth, table depth, picture sizes and the file size are bounded.
+class TRtfReader
+{
+public:
+    struct TLimits
+    {
+        int MaxGroupDepth = 512;
+        int MaxTableDepth = 32;
+        qint64 MaxInputSize = qint64(1) << 30;
+        qint64 MaxPictureSize = qint64(256) << 20;
+    };
+
+    TRtfReader() = default;
+    explicit TRtfReader(const TLimits& limits) : FLimits(limits) {}
+
+    // Reads into an empty document.
+    void Read(const QByteArray& data, TRtfDocument& doc) const;
+    // Reads a file; into a document that already holds text, the file's text is added to it.
+    void ReadFile(const QString& fileName, TRtfDocument& doc) const;
+
+private:
+    TLimits FLimits;
+};

@@ -1,0 +1,567 @@
+#include "platform/rtf/RtfWriter.h"
+
+#include "platform/rtf/RtfCodePage.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+const char Hex[] = "0123456789abcdef";
+
+class TOut
+{
+public:
+    explicit TOut(const TRtfDocument& doc, bool noMerge) : FDoc(doc), FNoMerge(noMerge) {}
+    QByteArray Run();
+
+private:
+    void WriteHeader();
+    void WriteFonts();
+    void WriteColors();
+    void WriteSectionProps(const TRtfSection& sec, int index);
+    void WriteBlocks(int section);
+    void WriteUnits(const TRtfParagraph* first, bool body);
+    void CollectUnits(const TRtfParagraph* first, std::vector<const TRtfParagraph*>& units);
+    void WriteParagraph(const TRtfParagraph* p, int level, const char* end);
+    void WriteParProps(const TParProps& p);
+    void WriteAttr(const TCharAttr& a);
+    void WriteText(const TRtfParagraph* p);
+    void WriteObject(const TRtfTextObject* o);
+    void WriteTable(const TRtfParagraph* table, int level);
+    void WriteRowDef(const TRtfParagraph* row);
+    void Num(const char* word, int v)
+    {
+        FOut += word;
+        FOut += QByteArray::number(v);
+    }
+
+    const TRtfDocument& FDoc;
+    bool FNoMerge;
+    QByteArray FOut;
+    int FCodePage = 1252;
+};
+
+void TOut::WriteFonts()
+{
+    FOut += "{\\fonttbl";
+    for (const TRtfFont& f : FDoc.Fonts) {
+        FOut += "{";
+        Num("\\f", f.Number);
+        FOut += f.Family.isEmpty() ? QByteArray("\\fnil") : "\\" + f.Family;
+        if (f.Charset >= 0)
+            Num("\\fcharset", f.Charset);
+        if (f.CodePage > 0)
+            Num("\\cpg", f.CodePage);
+        if (f.Pitch >= 0)
+            Num("\\fprq", f.Pitch);
+        FOut += ' ';
+        QString name = f.Name;
+        name.remove(QLatin1Char(';'));
+        FOut += TRtfWriter::EscapeUnicode(name);
+        FOut += ";}";
+    }
+    FOut += "}\r\n";
+}
+
+void TOut::WriteColors()
+{
+    FOut += "{\\colortbl";
+    for (const TRtfColor& c : FDoc.Colors) {
+        if (!c.Auto) {
+            Num("\\red", c.R);
+            Num("\\green", c.G);
+            Num("\\blue", c.B);
+        }
+        FOut += ';';
+    }
+    FOut += "}\r\n";
+}
+
+void TOut::WriteHeader()
+{
+    FOut += "{\\rtf1\\ansi\\ansicpg1252";
+    const int deff =
+        size_t(FDoc.DefaultFont) < FDoc.Fonts.size() ? FDoc.Fonts[size_t(FDoc.DefaultFont)].Number : 0;
+    Num("\\deff", deff);
+    FOut += "\\uc1\r\n";
+    WriteFonts();
+    WriteColors();
+    if (!FDoc.Styles.empty()) {
+        FOut += "{\\stylesheet";
+        for (const TRtfStyle& s : FDoc.Styles)
+            FOut += s.Rtf;
+        FOut += "}\r\n";
+    }
+    for (const QByteArray& l : FDoc.ListTables) {
+        FOut += l;
+        FOut += "\r\n";
+    }
+    const TPageSetup& pg = FDoc.Page;
+    Num("\\paperw", pg.PaperW);
+    Num("\\paperh", pg.PaperH);
+    Num("\\margl", pg.MarginL);
+    Num("\\margr", pg.MarginR);
+    Num("\\margt", pg.MarginT);
+    Num("\\margb", pg.MarginB);
+    if (pg.Landscape)
+        FOut += "\\landscape";
+    bool facing = FDoc.FacingPages;
+    for (const auto& b : FDoc.Blocks())
+        if (b->Range == wpraOnOddPages || b->Range == wpraOnEvenPages)
+            facing = true;
+    if (facing)
+        FOut += "\\facingp";
+    FOut += "\r\n";
+}
+
+void TOut::WriteSectionProps(const TRtfSection& sec, int index)
+{
+    FOut += "\\sectd";
+    if (!sec.NewPage)
+        FOut += "\\sbknone";
+    if (sec.Select & wpsec_ResetPageNumber) {
+        FOut += "\\pgnrestart";
+        Num("\\pgnstarts", sec.PageNumberStart);
+    }
+    Num("\\headery", FDoc.Page.HeaderY);
+    Num("\\footery", FDoc.Page.FooterY);
+    for (const auto& b : FDoc.Blocks())
+        if (b->Section == index && b->Range == wpraOnFirstPage) {
+            FOut += "\\titlepg";
+            break;
+        }
+    if (sec.Select & wpsec_ResetOutlineNums)
+        FOut += "{\\*\\outlinerestart}";
+    FOut += "\r\n";
+}
+
+void TOut::WriteBlocks(int section)
+{
+    for (const auto& b : FDoc.Blocks()) {
+        if (b->Section != section || b->Kind == wpIsBody)
+            continue;
+        const bool header = b->Kind == wpIsHeader;
+        FOut += header ? "{\\header" : "{\\footer";
+        switch (b->Range) {
+        case wpraOnAllPages:
+            break;
+        case wpraOnOddPages:
+            FOut += 'r';
+            break;
+        case wpraOnEvenPages:
+            FOut += 'l';
+            break;
+        case wpraOnFirstPage:
+            FOut += 'f';
+            break;
+        }
+        FOut += ' ';
+        WriteUnits(b->FirstPar(), false);
+        FOut += "}\r\n";
+    }
+}
+
+void TOut::CollectUnits(const TRtfParagraph* first, std::vector<const TRtfParagraph*>& units)
+{
+    // Report groups are written as the paragraphs they hold; an explicit stack keeps deep
+    // nesting off the call stack.
+    std::vector<const TRtfParagraph*> stack;
+    const TRtfParagraph* p = first;
+    while (p || !stack.empty()) {
+        if (!p) {
+            p = stack.back()->NextSibling();
+            stack.pop_back();
+            continue;
+        }
+        units.push_back(p);
+        if (p->ParagraphType() == wpIsReportGroup && p->FirstChild()) {
+            stack.push_back(p);
+            p = p->FirstChild();
+            continue;
+        }
+        p = p->NextSibling();
+    }
+}
+
+void TOut::WriteUnits(const TRtfParagraph* first, bool body)
+{
+    std::vector<const TRtfParagraph*> units;
+    CollectUnits(first, units);
+    int section = 0;
+    for (size_t i = 0; i < units.size(); ++i) {
+        const TRtfParagraph* p = units[i];
+        const bool nextStartsSection = body && i + 1 < units.size() && units[i + 1]->SectionStart;
+        if (p->ParagraphType() == wpIsTable) {
+            WriteTable(p, 1);
+            if (nextStartsSection)
+                FOut += "\\pard\\plain\\sect\r\n";
+        } else {
+            WriteParagraph(p, 0, nextStartsSection ? "\\sect" : "\\par");
+        }
+        if (nextStartsSection) {
+            ++section;
+            WriteSectionProps(*units[i + 1]->SectionStart, section);
+            WriteBlocks(section);
+        }
+    }
+}
+
+void TOut::WriteParProps(const TParProps& p)
+{
+    if (p.Style != 0)
+        Num("\\s", p.Style);
+    static const char* align[] = {"\\ql", "\\qc", "\\qr", "\\qj"};
+    if (p.Align > 0 && p.Align < 4)
+        FOut += align[p.Align];
+    if (p.LeftIndent)
+        Num("\\li", p.LeftIndent);
+    if (p.RightIndent)
+        Num("\\ri", p.RightIndent);
+    if (p.FirstIndent)
+        Num("\\fi", p.FirstIndent);
+    if (p.SpaceBefore)
+        Num("\\sb", p.SpaceBefore);
+    if (p.SpaceAfter)
+        Num("\\sa", p.SpaceAfter);
+    if (p.LineSpacing) {
+        Num("\\sl", p.LineSpacing);
+        Num("\\slmult", p.LineMulti ? 1 : 0);
+    }
+    if (p.KeepTogether)
+        FOut += "\\keep";
+    if (p.KeepNext)
+        FOut += "\\keepn";
+    if (p.PageBreakBefore)
+        FOut += "\\pagebb";
+    if (p.ListOverride) {
+        Num("\\ls", p.ListOverride);
+        Num("\\ilvl", p.ListLevel);
+    }
+    if (p.OutlineLevel >= 0)
+        Num("\\outlinelevel", p.OutlineLevel);
+    static const char* kinds[] = {"", "\\tqc", "\\tqr", "\\tqdec"};
+    static const char* leaders[] = {"", "\\tldot", "\\tlhyph", "\\tlul", "\\tlth", "\\tleq"};
+    for (const TTabStop& t : p.Tabs) {
+        if (t.Kind > 0 && t.Kind < 4)
+            FOut += kinds[t.Kind];
+        if (t.Leader > 0 && t.Leader < 6)
+            FOut += leaders[t.Leader];
+        Num("\\tx", t.Pos);
+    }
+    FOut += p.Extra;
+}
+
+void TOut::WriteAttr(const TCharAttr& a)
+{
+    FOut += "\\plain";
+    const bool known = a.Font >= 0 && size_t(a.Font) < FDoc.Fonts.size();
+    const TRtfFont& f = FDoc.Fonts[known ? size_t(a.Font) : size_t(0)];
+    Num("\\f", f.Number);
+    Num("\\fs", a.Size);
+    if (a.Style & afsBold)
+        FOut += "\\b";
+    if (a.Style & afsItalic)
+        FOut += "\\i";
+    static const char* ul[] = {"", "\\ul", "\\uldb", "\\uld", "\\ulw", "\\ulth", "\\uldash", "\\ulwave"};
+    if (a.Underline > 0 && a.Underline < 8)
+        FOut += ul[a.Underline];
+    if (a.Style & afsStrikeOut)
+        FOut += "\\strike";
+    if (a.Style & afsDoubleStrike)
+        FOut += "\\striked1";
+    if (a.Style & afsSuperscript)
+        FOut += "\\super";
+    if (a.Style & afsSubscript)
+        FOut += "\\sub";
+    if (a.Style & afsCaps)
+        FOut += "\\caps";
+    if (a.Style & afsSmallCaps)
+        FOut += "\\scaps";
+    if (a.Style & afsHidden)
+        FOut += "\\v";
+    if (a.Color > 0)
+        Num("\\cf", a.Color);
+    if (a.Highlight > 0)
+        Num("\\highlight", a.Highlight);
+    if (a.CharStyle >= 0)
+        Num("\\cs", a.CharStyle);
+    if (a.Lang >= 0)
+        Num("\\lang", a.Lang);
+    FOut += ' ';
+    int cp = f.CodePage > 0 ? f.CodePage
+                            : (f.Charset >= 0 && f.Charset != 1 ? TRtfCodePage::FromCharset(f.Charset) : -1);
+    FCodePage = cp < 0 ? 1252 : cp;
+}
+
+void AppendUnicode(QByteArray& out, char16_t c)
+{
+    out += "\\u";
+    out += QByteArray::number(int(int16_t(c)));
+    out += '?';
+}
+
+void TOut::WriteText(const TRtfParagraph* p)
+{
+    const QString& text = p->Text();
+    const int n = int(text.size());
+    uint32_t attr = UINT32_MAX;
+    const TRtfCodePage* cp = nullptr;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t a = p->CharAttrIndex(i);
+        if (a != attr) {
+            attr = a;
+            WriteAttr(FDoc.Attr(a));
+            cp = (FCodePage == 1252 || FCodePage == TRtfCodePage::Symbol) ? TRtfCodePage::Get(FCodePage)
+                                                                          : nullptr;
+        }
+        const char16_t c = text.at(i).unicode();
+        if (c == 0xFFFC) {
+            if (const TRtfTextObject* o = p->ObjectAt(i)) {
+                WriteObject(o);
+                continue;
+            }
+        }
+        if (c >= 0x20 && c < 0x7F) {
+            if (c == '\\' || c == '{' || c == '}')
+                FOut += '\\';
+            FOut += char(c);
+            continue;
+        }
+        switch (c) {
+        case u'\t':
+            FOut += "\\tab ";
+            continue;
+        case 0x0B:
+            FOut += "\\line ";
+            continue;
+        case 0x0C:
+            FOut += "\\page ";
+            continue;
+        case 0x0E:
+            FOut += "\\column ";
+            continue;
+        case 0x00A0:
+            FOut += "\\~";
+            continue;
+        case 0x00AD:
+            FOut += "\\-";
+            continue;
+        case 0x2011:
+            FOut += "\\_";
+            continue;
+        default:
+            break;
+        }
+        if (c < 0x20 || c == 0x7F)
+            continue;
+        const int b = cp ? cp->Encode(c) : -1;
+        if (b >= 0x80) {
+            FOut += "\\'";
+            FOut += Hex[b >> 4];
+            FOut += Hex[b & 15];
+        } else {
+            AppendUnicode(FOut, c);
+        }
+    }
+}
+
+void TOut::WriteObject(const TRtfTextObject* o)
+{
+    switch (o->ObjType) {
+    case wpobjMergeField:
+        if (FNoMerge)
+            return;
+        if (o->IsEnd) {
+            FOut += "{\\*\\mfend";
+            Num("\\mftag", o->Tag);
+            FOut += "}";
+        } else {
+            FOut += "{\\*\\mfstart";
+            Num("\\mftag", o->Tag);
+            FOut += "{\\*\\mfname " + TRtfWriter::EscapeUnicode(o->Name) + "}";
+            FOut += "{\\*\\mfparams " + TRtfWriter::EscapeUnicode(o->Params) + "}";
+            FOut += "{\\*\\mfsource " + TRtfWriter::EscapeUnicode(o->Source) + "}";
+            if (!o->Extra.isEmpty())
+                FOut += "{\\*\\mfextra " + TRtfWriter::EscapeUnicode(o->Extra) + "}";
+            FOut += "}";
+        }
+        return;
+    case wpobjImage: {
+        FOut += "{\\pict";
+        FOut += o->PictHeader;
+        FOut += "\r\n";
+        const QByteArray& data = o->PictData;
+        QByteArray hex;
+        hex.reserve(data.size() * 2 + data.size() / 64 + 2);
+        for (qsizetype i = 0; i < data.size(); ++i) {
+            const uint8_t b = uint8_t(data[i]);
+            hex += Hex[b >> 4];
+            hex += Hex[b & 15];
+            if ((i & 63) == 63)
+                hex += "\r\n";
+        }
+        FOut += hex;
+        FOut += "}";
+        return;
+    }
+    case wpobjFormField: {
+        const bool checked = o->Params.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        FOut +=
+            "{\\field{\\*\\fldinst {FORMCHECKBOX }{\\*\\formfield{\\fftype1\\ffres25\\fftypetxt0\\ffhps20";
+        FOut += checked ? "\\ffdefres1" : "\\ffdefres0";
+        FOut += "{\\*\\ffname " + TRtfWriter::EscapeUnicode(o->Source) + "}}}}{\\fldrslt }}";
+        return;
+    }
+    case wpobjForeign:
+        FOut += o->Raw;
+        return;
+    }
+}
+
+void TOut::WriteParagraph(const TRtfParagraph* p, int level, const char* end)
+{
+    FOut += "\\pard\\plain";
+    if (level > 0) {
+        FOut += "\\intbl";
+        Num("\\itap", level);
+    }
+    WriteParProps(p->Props);
+    FOut += ' ';
+    WriteText(p);
+    // The paragraph mark takes the attribute of the paragraph's last character.
+    FOut += end;
+    FOut += "\r\n";
+}
+
+void TOut::WriteRowDef(const TRtfParagraph* row)
+{
+    const TRowProps& r = row->RowProps;
+    FOut += "\\trowd";
+    Num("\\trgaph", r.Gap);
+    Num("\\trleft", r.Left);
+    if (r.Align == paCenter)
+        FOut += "\\trqc";
+    else if (r.Align == paRight)
+        FOut += "\\trqr";
+    if (r.Height)
+        Num("\\trrh", r.Height);
+    if (r.HeaderRow)
+        FOut += "\\trhdr";
+    if (r.KeepTogether)
+        FOut += "\\trkeep";
+    FOut += r.Extra;
+    const int cells = row->ChildCount();
+    const int width = FDoc.Page.PaperW - FDoc.Page.MarginL - FDoc.Page.MarginR;
+    int i = 0;
+    int last = r.Left;
+    for (const TRtfParagraph* c = row->FirstChild(); c; c = c->NextSibling(), ++i) {
+        const TCellProps& cp = c->CellProps;
+        if (cp.VAlign == 1)
+            FOut += "\\clvertalc";
+        else if (cp.VAlign == 2)
+            FOut += "\\clvertalb";
+        FOut += cp.Extra;
+        int right = cp.Right;
+        if (right <= last) // a cell made without a width shares the line evenly
+            right = last + std::max(1, width / std::max(1, cells));
+        Num("\\cellx", right);
+        last = right;
+    }
+}
+
+void TOut::WriteTable(const TRtfParagraph* table, int level)
+{
+    for (const TRtfParagraph* row = table->FirstChild(); row; row = row->NextSibling()) {
+        if (level == 1) {
+            WriteRowDef(row);
+            FOut += "\r\n";
+        }
+        for (const TRtfParagraph* cell = row->FirstChild(); cell; cell = cell->NextSibling()) {
+            const char* cellEnd = level == 1 ? "\\cell" : "\\nestcell";
+            const TRtfParagraph* c = cell->FirstChild();
+            if (!c) {
+                FOut += "\\pard\\plain\\intbl";
+                Num("\\itap", level);
+                FOut += cellEnd;
+                FOut += "\r\n";
+            }
+            for (; c; c = c->NextSibling()) {
+                const bool last = !c->NextSibling();
+                if (c->ParagraphType() == wpIsTable) {
+                    WriteTable(c, level + 1);
+                    if (last) {
+                        FOut += "\\pard\\plain\\intbl";
+                        Num("\\itap", level);
+                        FOut += cellEnd;
+                        FOut += "\r\n";
+                    }
+                } else {
+                    WriteParagraph(c, level, last ? cellEnd : "\\par");
+                }
+            }
+        }
+        if (level == 1) {
+            FOut += "\\row\r\n";
+        } else {
+            FOut += "{\\*\\nesttableprops";
+            WriteRowDef(row);
+            FOut += "\\nestrow}{\\nonesttables\\par}\r\n";
+        }
+    }
+}
+
+QByteArray TOut::Run()
+{
+    FOut.reserve(1 << 16);
+    WriteHeader();
+    WriteSectionProps(FDoc.FirstSection, 0);
+    WriteBlocks(0);
+    WriteUnits(FDoc.Body()->FirstPar(), true);
+    FOut += "}\r\n";
+    return FOut;
+}
+
+} // namespace
+
+QByteArray TRtfWriter::EscapeUnicode(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c >= 0x20 && c < 0x7F) {
+            if (c == '\\' || c == '{' || c == '}')
+                out += '\\';
+            out += char(c);
+        } else {
+            AppendUnicode(out, c);
+        }
+    }
+    return out;
+}
+
+QByteArray TRtfWriter::Write(const TRtfDocument& doc) const
+{
+    return TOut(doc, NoMergeFields).Run();
+}
+
+void TRtfWriter::WriteFile(const TRtfDocument& doc, const QString& fileName) const
+{
+    const QByteArray data = Write(doc);
+    // QSaveFile writes a temporary file beside the target and renames it over the target only
+    // when everything was written, so a full disk or a crash leaves the old file whole.
+    QSaveFile f(fileName);
+    f.setDirectWriteFallback(false);
+    if (!f.open(QIODevice::WriteOnly))
+        throw ERtfError(QStringLiteral("Filen %1 kan inte skrivas: %2").arg(fileName, f.errorString()));
+    if (f.write(data) != data.size()) {
+        const QString why = f.errorString();
+        f.cancelWriting();
+        throw ERtfError(QStringLiteral("Filen %1 kan inte skrivas: %2").arg(fileName, why));
+    }
+    if (!f.commit())
+        throw ERtfError(QStringLiteral("Filen %1 kan inte skrivas: %2").arg(fileName, f.errorString()));
+}

@@ -1,0 +1,7 @@
+skiftra_add_test(tst_rtfroundtrip SOURCES tst_rtfroundtrip.cpp LIBS skiftra_rtf Qt6::Gui)
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/tst_rtfmodel.cpp)
+  skiftra_add_test(tst_rtfmodel SOURCES tst_rtfmodel.cpp LIBS skiftra_rtf)
+endif()
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/tst_rtfoffice.cpp)
+  skiftra_add_test(tst_rtfoffice SOURCES tst_rtfoffice.cpp LIBS skiftra_rtf Qt6::Gui LABELS office TIMEOUT 600)
+endif()
