@@ -1,5 +1,6 @@
 #include "casedb/GlobalDB.h"
 
+#include "casedb/fDataModule.h"
 #include "platform/sql/Sql.h"
 
 #include <algorithm>
@@ -150,4 +151,25 @@ bool CompactCaseFile(const QString& FileName)
         MoveFileNoReplace(backup, FileName);
     SyncPath(QFileInfo(FileName).absolutePath(), true);
     return true;
+}
+
+int GetNextID()
+{
+    return DM->NextID();
+}
+
+int ExecuteSQL(const QString& SQL)
+{
+    try {
+        DM->ADOQuery->Close();
+        DM->ADOQuery->SetParams({});
+        DM->ADOQuery->SetSQL(SQL);
+        return DM->ADOQuery->ExecSQL();
+    } catch (const ESqliteError&) {
+        return -1;
+    } catch (const EDatabaseError&) {
+        return -2;
+    } catch (...) {
+        return -3;
+    }
 }

@@ -38,3 +38,13 @@ QString CompactBackupName(const QString& caseFile);
 // A failure of the compaction itself (a missing, damaged or read-only case file, a full disk) raises
 // the database error; the case file is untouched and no temporary file is left behind.
 bool CompactCaseFile(const QString& FileName);
+
+// The next record identifier of the open case, from the counter row of DM->TableSystem, which must be
+// open. A database error passes to the caller.
+int GetNextID();
+
+// Runs one statement that returns no rows on DM->ADOQuery and leaves the query closed. Returns the
+// number of rows the statement changed, or, without showing anything: -1 when SQLite refuses it, -2
+// for any other database error (a second statement in the text, a closed case), -3 for any other
+// failure.
+int ExecuteSQL(const QString& SQL);
