@@ -98,9 +98,13 @@ bool SameKey(const QVariantList& a, const QVariantList& b)
 {
     if (a.size() != b.size() || a.isEmpty())
         return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (!SameValue(a.at(i), b.at(i)) && CompareNumbers(a.at(i), b.at(i)) != 0)
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QVariant& x = a.at(i);
+        const QVariant& y = b.at(i);
+        const bool same = IsNumber(x) && IsNumber(y) ? CompareNumbers(x, y) == 0 : SameValue(x, y);
+        if (!same)
             return false;
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/format/Format.h"
+#include "platform/format/TwoDigitYear.h"
 
 #include <QRegularExpression>
 
@@ -112,6 +113,8 @@ QDateTime ParseDateText(const QString& text)
     const QString datePart = t.section(QLatin1Char(' '), 0, 0);
     const QString timePart = t.section(QLatin1Char(' '), 1).trimmed();
     QDate date = QDate::fromString(datePart, AppFormatSettings.ShortDateFormat);
+    if (date.isValid() && !AppFormatSettings.ShortDateFormat.contains(QLatin1String("yyyy")))
+        date = QDate(ExpandTwoDigitYear(date.year() % 100), date.month(), date.day());
     if (!date.isValid())
         date = QDate::fromString(datePart, Qt::ISODate);
     if (!date.isValid())

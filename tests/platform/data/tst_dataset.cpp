@@ -452,8 +452,35 @@ const std::map<QString, TScenario>& Scenarios()
              par.First();
              par.Delete();
              QCOMPARE(
-                 c.Select(QStringLiteral("SELECT group_concat(A || B || ifnull(Namn, ''), ' ') FROM Par")).toString(),
+                 c.Select(QStringLiteral("SELECT group_concat(A || B || ifnull(Namn, ''), ' ') FROM Par"))
+                     .toString(),
                  QStringLiteral("12B 21"));
+         }},
+        {"a full disk loses nothing",
+         [](TCase& c) {
+             TTable par(&c.Connection);
+             par.SetTableName(QStringLiteral("Par"));
+             par.Open();
+             const int pages =
+                 c.Connection.Database().SelectValue(QStringLiteral("PRAGMA page_count")).toInt();
+             c.Connection.Database().ExecScript(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+             const QString note(20000, QLatin1Char('n'));
+             par.Append();
+             par.FieldByName(QStringLiteral("A"))->SetAsInteger(1);
+             par.FieldByName(QStringLiteral("B"))->SetAsInteger(1);
+             par.FieldByName(QStringLiteral("Namn"))->SetAsString(note);
+             try {
+                 par.Post();
+                 QFAIL("the row was written");
+             } catch (const ESqliteError& e) {
+                 QCOMPARE(e.Code(), 13 /* SQLITE_FULL */);
+             }
+             QCOMPARE(par.State(), dsInsert);
+             QCOMPARE(par.FieldByName(QStringLiteral("Namn"))->AsString(), note);
+             QCOMPARE(c.Select(QStringLiteral("SELECT count(*) FROM Par")).toInt(), 0);
+             c.Connection.Database().ExecScript(QStringLiteral("PRAGMA max_page_count = 100000"));
+             par.Post();
+             QCOMPARE(c.Select(QStringLiteral("SELECT length(Namn) FROM Par")).toInt(), 20000);
          }},
         {"a query is read-only",
          [](TCase& c) {
