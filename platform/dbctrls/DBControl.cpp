@@ -1,0 +1,32 @@
+#include "platform/dbctrls/DBControl.h"
+
+#include "platform/data/DataSource.h"
+#include "platform/desktop/Application.h"
+
+#include <QWidget>
+
+bool IsLeavingReason(Qt::FocusReason reason)
+{
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+           reason != Qt::MenuBarFocusReason;
+}
+
+void ReportDataError()
+{
+    TApplication::HandleException();
+}
+
+bool CommitOnLeave(QWidget* control, TDataLink& link, const std::function<void()>& selectAll)
+{
+    try {
+        link.UpdateRecord();
+        return true;
+    } catch (...) {
+        if (selectAll)
+            selectAll();
+        if (control->isVisible() && control->isEnabled())
+            control->setFocus(Qt::OtherFocusReason);
+        ReportDataError();
+        return false;
+    }
+}

@@ -1,0 +1,333 @@
+#include "platform/dbctrls/DBEdit.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
+#include "platform/dbctrls/DBControl.h"
+#include "platform/desktop/Dialogs.h"
+#include "platform/format/DateEditMask.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+namespace {
+
+const QString InvalidInputText = QStringLiteral("Invalid input value.  Use escape key to abandon changes");
+
+// Keys that change the text of a line edit.
+bool IsModifyingKey(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) ||
+        event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
+        event->matches(QKeySequence::DeleteEndOfWord) || event->matches(QKeySequence::DeleteStartOfWord) ||
+        event->matches(QKeySequence::DeleteEndOfLine) || event->matches(QKeySequence::DeleteCompleteLine))
+        return true;
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
+        return true;
+    if (event->modifiers() & Qt::ControlModifier)
+        return false;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+QString QtLiteral(QChar c)
+{
+    static const QString special = QStringLiteral("AaNnXx90DdHhBb#><!\\{}[];");
+    if (special.contains(c))
+        return QStringLiteral("\\") + c;
+    return QString(c);
+}
+
+} // namespace
+
+QString QtInputMaskFor(const QString& editMask)
+{
+    if (editMask.isEmpty())
+        return QString();
+    const QStringList parts = editMask.split(u';');
+    const QString mask = parts.value(0);
+    const QString blank = parts.size() > 2 && !parts[2].isEmpty() ? parts[2].left(1) : QStringLiteral("_");
+    QString qt;
+    for (int i = 0; i < mask.size(); ++i) {
+        const QChar c = mask[i];
+        switch (c.unicode()) {
+        case '!':
+            break;
+        case '>':
+        case '<':
+            qt += c;
+            break;
+        case '\\':
+            if (i + 1 < mask.size())
+                qt += QtLiteral(mask[++i]);
+            break;
+        case '0':
+            qt += u'9';
+            break;
+        case '9':
+            qt += u'0';
+            break;
+        case '#':
+            qt += u'#';
+            break;
+        case 'L':
+            qt += u'A';
+            break;
+        case 'l':
+            qt += u'a';
+            break;
+        case 'A':
+            qt += u'N';
+            break;
+        case 'a':
+            qt += u'n';
+            break;
+        case 'C':
+            qt += u'X';
+            break;
+        case 'c':
+            qt += u'x';
+            break;
+        case '/':
+            qt += QtLiteral(AppFormatSettings.DateSeparator);
+            break;
+        case ':':
+            qt += QtLiteral(u':');
+            break;
+        default:
+            qt += QtLiteral(c);
+        }
+    }
+    return qt + u';' + blank;
+}
+
+TDBEdit::TDBEdit(QWidget* owner) : QLineEdit(owner), FDataLink(std::make_unique<TFieldDataLink>())
+{
+    FDataLink->SetControl(this);
+    FDataLink->OnDataChange = [this] {
+        DataChange();
+    };
+    FDataLink->OnActiveChange = [this] {
+        DataChange();
+    };
+    FDataLink->OnUpdateData = [this] {
+        UpdateData();
+    };
+    connect(this, &QLineEdit::textEdited, this, &TDBEdit::UserEdited);
+}
+
+TDBEdit::~TDBEdit()
+{
+    FDataLink->OnDataChange = nullptr;
+    FDataLink->OnActiveChange = nullptr;
+    FDataLink->OnUpdateData = nullptr;
+}
+
+TDataSource* TDBEdit::DataSource() const
+{
+    return FDataLink->DataSource();
+}
+
+void TDBEdit::SetDataSource(TDataSource* source)
+{
+    FDataLink->SetDataSource(source);
+    DataChange();
+}
+
+QString TDBEdit::DataField() const
+{
+    return FDataLink->FieldName();
+}
+
+void TDBEdit::SetDataField(const QString& name)
+{
+    FDataLink->SetFieldName(name);
+    DataChange();
+}
+
+bool TDBEdit::ReadOnly() const
+{
+    return FDataLink->ReadOnly();
+}
+
+void TDBEdit::SetReadOnly(bool readOnly)
+{
+    FDataLink->SetReadOnly(readOnly);
+}
+
+TField* TDBEdit::Field() const
+{
+    return FDataLink->Field();
+}
+
+void TDBEdit::SetEditMask(const QString& mask)
+{
+    if (mask == FEditMask)
+        return;
+    FEditMask = mask;
+    setInputMask(QtInputMaskFor(mask));
+}
+
+bool TDBEdit::IsDateMask() const
+{
+    const TField* field = Field();
+    return field && field->DataType() == ftDateTime && !FEditMask.isEmpty() &&
+           TDateEditMask(FEditMask).IsValid();
+}
+
+void TDBEdit::ValidateEdit() const
+{
+    if (!FEditMask.isEmpty() && !hasAcceptableInput())
+        throw EDatabaseError(InvalidInputText, dbeInvalidValue);
+}
+
+void TDBEdit::DataChange()
+{
+    // Showing the field is no edit by the user.
+    FShowing = true;
+    TField* field = Field();
+    if (field) {
+        const bool number = field->DataType() == ftInteger || field->DataType() == ftFloat;
+        setAlignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        SetEditMask(field->EditMask());
+        if (FEditMask.isEmpty() && field->DataType() == ftString && field->Size() > 0)
+            setMaxLength(field->Size());
+        else
+            setMaxLength(32767);
+        if (IsDateMask()) {
+            // A date under a date mask is always shown, and read back, in the mask's own order of
+            // year, month and day, whatever the locale's short date format is.
+            const TDateEditMask dateMask(FEditMask);
+            setText(field->IsNull() ? QString() : dateMask.TextForDate(field->AsDateTime().date()));
+        } else if (FFocused && FDataLink->CanModify()) {
+            setText(field->Text());
+        } else {
+            setText(field->DisplayText());
+        }
+    } else {
+        SetEditMask(QString());
+        setText(QString());
+    }
+    FShowing = false;
+}
+
+void TDBEdit::UpdateData()
+{
+    TField* field = Field();
+    if (!field)
+        return;
+    ValidateEdit();
+    if (IsDateMask()) {
+        const TDateEditMask dateMask(FEditMask);
+        QDate date;
+        switch (dateMask.Read(displayText(), date)) {
+        case TDateEditMask::TReadResult::Date:
+            field->SetAsDateTime(date.startOfDay());
+            break;
+        case TDateEditMask::TReadResult::Null:
+            field->Clear();
+            break;
+        case TDateEditMask::TReadResult::Incomplete:
+            throw EDatabaseError(InvalidInputText, dbeInvalidValue);
+        case TDateEditMask::TReadResult::Invalid:
+            throw EDatabaseError(QStringLiteral("'%1' is not a valid date").arg(displayText()),
+                                 dbeInvalidValue);
+        }
+        return;
+    }
+    field->SetText(FEditMask.isEmpty() ? text() : displayText().remove(inputMask().section(u';', 1, 1)));
+}
+
+bool TDBEdit::IsValidChar(QChar c) const
+{
+    const TField* field = Field();
+    if (!field)
+        return true;
+    switch (field->DataType()) {
+    case ftInteger:
+        return c.isDigit() || c == u'+' || c == u'-';
+    case ftFloat:
+        return c.isDigit() || c == u'+' || c == u'-' || c == u'E' || c == u'e' ||
+               c == AppFormatSettings.DecimalSeparator;
+    default:
+        return true;
+    }
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        FDataLink->Reset();
+        selectAll();
+        event->accept();
+        return;
+    }
+    if (IsModifyingKey(event)) {
+        const QString typed = (event->modifiers() & Qt::ControlModifier) ? QString() : event->text();
+        for (const QChar c : typed) {
+            if (c.unicode() >= 32 && !IsValidChar(c)) {
+                Dialogs().Beep();
+                event->accept();
+                return;
+            }
+        }
+        // The record goes into editing before the key changes the text; a record that cannot be
+        // edited keeps the text as it is.
+        if (Field() && !FDataLink->Edit()) {
+            Dialogs().Beep();
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TDBEdit::UserEdited()
+{
+    if (FShowing)
+        return;
+    if (!Field())
+        return;
+    if (!FDataLink->Editing()) {
+        // A change that came past the keys (the context menu, a drop): put the record into
+        // editing without losing the new text, or show the field again when it cannot be edited.
+        const QString changed = text();
+        const int cursor = cursorPosition();
+        if (!FDataLink->Edit()) {
+            DataChange();
+            Dialogs().Beep();
+            return;
+        }
+        setText(changed);
+        setCursorPosition(cursor);
+        setModified(true);
+    }
+    FDataLink->Modified();
+}
+
+void TDBEdit::focusInEvent(QFocusEvent* event)
+{
+    if (!FFocused) {
+        FFocused = true;
+        FDataLink->Reset();
+    }
+    QLineEdit::focusInEvent(event);
+}
+
+bool TDBEdit::LeaveEdit()
+{
+    return CommitOnLeave(this, *FDataLink, [this] { selectAll(); });
+}
+
+void TDBEdit::focusOutEvent(QFocusEvent* event)
+{
+    if (!FFocused || !IsLeavingReason(event->reason())) {
+        QLineEdit::focusOutEvent(event);
+        return;
+    }
+    if (!LeaveEdit())
+        return;
+    FFocused = false;
+    DataChange();
+    QLineEdit::focusOutEvent(event);
+    emit OnExit();
+}

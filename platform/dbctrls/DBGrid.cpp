@@ -1,0 +1,563 @@
+#include "platform/dbctrls/DBGrid.h"
+
+#include "platform/data/DataSource.h"
+#include "platform/dbctrls/DBControl.h"
+#include "platform/desktop/Dialogs.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+// Tells the grid what happens to its dataset.
+class TGridDataLink : public TDataLink
+{
+public:
+    explicit TGridDataLink(TDBGrid* grid) : FGrid(grid) {}
+
+protected:
+    void ActiveChanged() override { FGrid->LinkActiveChanged(); }
+    void DataSetChanged() override { FGrid->LinkDataSetChanged(); }
+    void DataSetScrolled() override { FGrid->LinkScrolled(); }
+    void RecordChanged(TField*) override { FGrid->LinkRecordChanged(); }
+    void LayoutChanged() override { FGrid->LinkLayoutChanged(); }
+    void EditingChanged() override { FGrid->LinkRecordChanged(); }
+
+private:
+    TDBGrid* FGrid;
+};
+
+// The dataset's rows as a table model: one row per row passing the filter, one column per grid
+// column, the display text through the field's display format and the edit text through its edit
+// format.
+class TDBGridModel : public QAbstractTableModel
+{
+public:
+    explicit TDBGridModel(TDBGrid* grid) : QAbstractTableModel(grid), FGrid(grid) {}
+
+    void Reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    void RowsChanged(int first, int last)
+    {
+        if (first <= last && columnCount() > 0)
+            emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+    }
+    void HeaderChanged()
+    {
+        if (rowCount() > 0)
+            emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        const TDataSet* dataSet = FGrid->DataSet();
+        return parent.isValid() || !dataSet ? 0 : dataSet->RecordCount();
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : FGrid->ColumnCount();
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole)
+            return {};
+        TField* field = FGrid->ColumnField(index.column());
+        const TDataSet* dataSet = FGrid->DataSet();
+        if (!field || !dataSet)
+            return {};
+        if (role == Qt::TextAlignmentRole) {
+            const bool number = field->DataType() == ftInteger || field->DataType() == ftFloat;
+            return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+        }
+        const QVariant raw = dataSet->RowValue(index.row(), field->Index());
+        return field->FormatValue(raw, role == Qt::DisplayRole);
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        if (orientation == Qt::Horizontal)
+            return FGrid->FColumns.value(section).Title;
+        // The row indicator: the current row, and whether it is being edited or is new.
+        const TDataSet* dataSet = FGrid->DataSet();
+        if (!dataSet || section != dataSet->RecNo() - 1)
+            return QString();
+        switch (dataSet->State()) {
+        case dsInsert:
+            return QStringLiteral("*");
+        case dsEdit:
+            return QStringLiteral("I");
+        default:
+            return QStringLiteral("\u25B8");
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        TField* field = FGrid->ColumnField(index.column());
+        if ((FGrid->FOptions & dgEditing) && !FGrid->FReadOnly && field && field->CanModify())
+            result |= Qt::ItemIsEditable;
+        return result;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::EditRole)
+            return false;
+        TDataSet* dataSet = FGrid->DataSet();
+        TField* field = FGrid->ColumnField(index.column());
+        if (!dataSet || !field || index.row() != dataSet->RecNo() - 1)
+            return false;
+        const QString text = value.toString();
+        const bool editing = dataSet->State() == dsEdit || dataSet->State() == dsInsert;
+        // An editor closed without a change leaves the row as it is.
+        if (!editing && text == field->FormatValue(dataSet->RowValue(index.row(), field->Index()), false))
+            return false;
+        try {
+            if (!FGrid->CanEditModify())
+                return false;
+            field->SetText(text);
+        } catch (...) {
+            ReportDataError();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    TDBGrid* FGrid;
+};
+
+// Draws cells through the grid's drawing handler, and puts the row into editing when the user
+// changes a cell's text.
+class TDBGridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TDBGridDelegate(TDBGrid* grid) : QStyledItemDelegate(grid), FGrid(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!FGrid->OnDrawColumnCell) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem cell(option);
+        FGrid->OnDrawColumnCell(painter, cell, index);
+    }
+
+    void Draw(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            TField* field = FGrid->ColumnField(index.column());
+            if (field && field->DataType() == ftString && field->Size() > 0)
+                line->setMaxLength(field->Size());
+            QObject::connect(line, &QLineEdit::textEdited, line, [grid = FGrid, line](const QString& text) {
+                TDataSet* dataSet = grid->DataSet();
+                if (!dataSet)
+                    return;
+                if (dataSet->State() == dsEdit || dataSet->State() == dsInsert) {
+                    line->setProperty("dirty", true);
+                    return;
+                }
+                // The first change of a cell puts the row into editing; a row that cannot be
+                // edited keeps its text.
+                const int cursor = line->cursorPosition();
+                bool editing = false;
+                try {
+                    editing = grid->CanEditModify();
+                } catch (...) {
+                    ReportDataError();
+                }
+                if (!editing) {
+                    line->setProperty("dirty", false);
+                    Dialogs().Beep();
+                    return;
+                }
+                line->setText(text);
+                line->setCursorPosition(cursor);
+                line->setProperty("dirty", true);
+            });
+        }
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        // What the user typed is not overwritten by a refresh of the row.
+        if (editor->property("dirty").toBool())
+            return;
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (!editor->property("dirty").toBool())
+            return;
+        editor->setProperty("dirty", false);
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    TDBGrid* FGrid;
+};
+
+TDBGrid::TDBGrid(QWidget* owner) : QTableView(owner), FDataLink(std::make_unique<TGridDataLink>(this))
+{
+    FModel = new TDBGridModel(this);
+    setModel(FModel);
+    setItemDelegate(new TDBGridDelegate(this));
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumWidth(12);
+    horizontalHeader()->setHighlightSections(false);
+    setWordWrap(false);
+    SetOptions(dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
+               dgConfirmDelete | dgCancelOnExit);
+    connect(qApp, &QApplication::focusChanged, this, &TDBGrid::FocusChanged);
+}
+
+TDBGrid::~TDBGrid()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, &TDBGrid::FocusChanged);
+    FDataLink->SetDataSource(nullptr);
+}
+
+TDataSource* TDBGrid::DataSource() const
+{
+    return FDataLink->DataSource();
+}
+
+void TDBGrid::SetDataSource(TDataSource* source)
+{
+    FDataLink->SetDataSource(source);
+    LinkLayoutChanged();
+}
+
+TDataSet* TDBGrid::DataSet() const
+{
+    return FDataLink->Active() ? FDataLink->DataSet() : nullptr;
+}
+
+void TDBGrid::SetOptions(int options)
+{
+    FOptions = options;
+    horizontalHeader()->setVisible(options & dgTitles);
+    verticalHeader()->setVisible(options & dgIndicator);
+    horizontalHeader()->setSectionResizeMode((options & dgColumnResize) ? QHeaderView::Interactive
+                                                                        : QHeaderView::Fixed);
+    setShowGrid(options & (dgColLines | dgRowLines));
+    setTabKeyNavigation(options & dgTabs);
+    setSelectionBehavior((options & dgRowSelect) ? QAbstractItemView::SelectRows
+                                                 : QAbstractItemView::SelectItems);
+    setSelectionMode((options & dgMultiSelect) ? QAbstractItemView::ExtendedSelection
+                                               : QAbstractItemView::SingleSelection);
+    if ((options & dgEditing) && !FReadOnly)
+        setEditTriggers((options & dgAlwaysShowEditor)
+                            ? QAbstractItemView::AllEditTriggers
+                            : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                  QAbstractItemView::AnyKeyPressed);
+    else
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Without dgAlwaysShowSelection the selection is painted only while the grid has the focus.
+    QPalette p = palette();
+    if (options & dgAlwaysShowSelection) {
+        p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   p.color(QPalette::Active, QPalette::HighlightedText));
+    } else {
+        p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Base));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::Text));
+    }
+    setPalette(p);
+}
+
+void TDBGrid::SetReadOnly(bool readOnly)
+{
+    FReadOnly = readOnly;
+    SetOptions(FOptions);
+}
+
+void TDBGrid::SetColumns(const QList<TColumn>& columns)
+{
+    FCustomColumns = true;
+    FColumns = columns;
+    ResetModel();
+    FollowCursor();
+}
+
+int TDBGrid::ColumnWidth(int column) const
+{
+    return column >= 0 && column < FColumns.size() ? FColumns[column].Width : 0;
+}
+
+void TDBGrid::SetColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= FColumns.size())
+        return;
+    FColumns[column].Width = width;
+    setColumnWidth(column, width);
+}
+
+TField* TDBGrid::ColumnField(int column) const
+{
+    const TDataSet* dataSet = DataSet();
+    if (!dataSet || column < 0 || column >= FColumns.size())
+        return nullptr;
+    return dataSet->FindField(FColumns[column].FieldName);
+}
+
+int TDBGrid::SelectedIndex() const
+{
+    return currentIndex().isValid() ? currentIndex().column() : 0;
+}
+
+void TDBGrid::SetSelectedIndex(int column)
+{
+    const TDataSet* dataSet = DataSet();
+    if (!dataSet || column < 0 || column >= FColumns.size())
+        return;
+    const int row = std::max(0, dataSet->RecNo() - 1);
+    if (row < FModel->rowCount())
+        setCurrentIndex(FModel->index(row, column));
+}
+
+QList<TBookmark> TDBGrid::SelectedRows() const
+{
+    QList<TBookmark> rows;
+    const TDataSet* dataSet = DataSet();
+    if (!dataSet)
+        return rows;
+    QList<int> numbers;
+    if (selectionModel()) {
+        for (const QModelIndex& index : selectionModel()->selectedIndexes())
+            if (!numbers.contains(index.row()))
+                numbers.append(index.row());
+    }
+    std::sort(numbers.begin(), numbers.end());
+    for (int row : numbers)
+        rows.append(dataSet->BookmarkAt(row));
+    return rows;
+}
+
+void TDBGrid::DefaultDrawColumnCell(QPainter* painter, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const
+{
+    static_cast<TDBGridDelegate*>(itemDelegate())->Draw(painter, option, index);
+}
+
+bool TDBGrid::IsCurrentRow(int row) const
+{
+    const TDataSet* dataSet = DataSet();
+    return dataSet && row == dataSet->RecNo() - 1;
+}
+
+bool TDBGrid::Ctl3D() const
+{
+    return frameShape() != QFrame::NoFrame && frameShadow() != QFrame::Plain;
+}
+
+void TDBGrid::DefaultColumns()
+{
+    FColumns.clear();
+    const TDataSet* dataSet = DataSet();
+    if (!dataSet)
+        return;
+    const QFontMetrics fm(font());
+    const QFontMetrics title(horizontalHeader()->font());
+    for (int i = 0; i < dataSet->FieldCount(); ++i) {
+        const TField* field = dataSet->Field(i);
+        if (!field->Visible())
+            continue;
+        TColumn column;
+        column.FieldName = field->FieldName();
+        column.Title = field->DisplayLabel();
+        column.Width = std::max(field->DisplayWidth() * fm.horizontalAdvance(u'0') + 4,
+                                title.horizontalAdvance(column.Title) + 8);
+        FColumns.append(column);
+    }
+}
+
+void TDBGrid::ApplyColumnWidths()
+{
+    for (int i = 0; i < FColumns.size(); ++i)
+        setColumnWidth(i, FColumns[i].Width);
+}
+
+void TDBGrid::FollowCursor()
+{
+    const TDataSet* dataSet = DataSet();
+    if (!dataSet || dataSet->RecNo() < 1 || FColumns.isEmpty())
+        return;
+    const int row = dataSet->RecNo() - 1;
+    if (row >= FModel->rowCount())
+        return;
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    const QModelIndex target = FModel->index(row, std::min(column, int(FColumns.size()) - 1));
+    FSyncing = true;
+    if (currentIndex() != target || !selectionModel()->isSelected(target)) {
+        const auto flags = (FOptions & dgRowSelect)
+                               ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                               : QItemSelectionModel::ClearAndSelect;
+        selectionModel()->setCurrentIndex(target, flags);
+    }
+    scrollTo(target);
+    FSyncing = false;
+    FModel->HeaderChanged();
+}
+
+void TDBGrid::LinkActiveChanged()
+{
+    LinkLayoutChanged();
+}
+
+void TDBGrid::LinkLayoutChanged()
+{
+    if (!FCustomColumns)
+        DefaultColumns();
+    ResetModel();
+    FollowCursor();
+}
+
+void TDBGrid::LinkDataSetChanged()
+{
+    const TDataSet* dataSet = DataSet();
+    if (dataSet && FKnownRows == dataSet->RecordCount() && FKnownRows > 0) {
+        // The same rows: refresh their texts and keep the selection.
+        FModel->RowsChanged(0, FModel->rowCount() - 1);
+        FollowCursor();
+        return;
+    }
+    ResetModel();
+    FollowCursor();
+}
+
+void TDBGrid::ResetModel()
+{
+    FSyncing = true;
+    FModel->Reset();
+    FSyncing = false;
+    const TDataSet* dataSet = DataSet();
+    FKnownRows = dataSet ? dataSet->RecordCount() : 0;
+    ApplyColumnWidths();
+}
+
+void TDBGrid::LinkScrolled()
+{
+    FollowCursor();
+}
+
+void TDBGrid::LinkRecordChanged()
+{
+    const TDataSet* dataSet = DataSet();
+    if (!dataSet || dataSet->RecNo() < 1)
+        return;
+    // A new row changes the number of rows; anything else only the current row's texts.
+    if (dataSet->RecordCount() != FKnownRows) {
+        LinkDataSetChanged();
+        return;
+    }
+    FModel->RowsChanged(dataSet->RecNo() - 1, dataSet->RecNo() - 1);
+    FModel->HeaderChanged();
+}
+
+void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // The previous cell's editor writes into the row that is still current.
+    QTableView::currentChanged(current, previous);
+    if (FSyncing || !current.isValid())
+        return;
+    TDataSet* dataSet = DataSet();
+    if (!dataSet || current.row() == dataSet->RecNo() - 1)
+        return;
+    FSyncing = true;
+    try {
+        dataSet->SetRecNo(current.row() + 1);
+    } catch (...) {
+        FSyncing = false;
+        // The row that could not be left stays current.
+        FollowCursor();
+        ReportDataError();
+        return;
+    }
+    FSyncing = false;
+    if (FOptions & dgAlwaysShowEditor)
+        edit(currentIndex());
+}
+
+bool TDBGrid::CanEditModify()
+{
+    return !FReadOnly && (FOptions & dgEditing) && FDataLink->Edit();
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* event)
+{
+    TDataSet* dataSet = DataSet();
+    if (dataSet && event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
+        if (!FReadOnly && dataSet->CanModify() && !dataSet->IsEmpty()) {
+            if (!(FOptions & dgConfirmDelete) ||
+                Dialogs().MessageDlg(this, QString(), QStringLiteral("Delete record?"),
+                                     TMsgDlgType::Confirmation, mbOK | mbCancel) == mrOk) {
+                try {
+                    dataSet->Delete();
+                } catch (...) {
+                    ReportDataError();
+                }
+            }
+        }
+        event->accept();
+        return;
+    }
+    if (dataSet && event->key() == Qt::Key_Escape) {
+        if (dataSet->State() == dsEdit || dataSet->State() == dsInsert) {
+            try {
+                dataSet->Cancel();
+            } catch (...) {
+                ReportDataError();
+            }
+        }
+        event->accept();
+        return;
+    }
+    if (dataSet && event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier &&
+        dataSet->RecNo() == dataSet->RecordCount() && dataSet->State() == dsInsert) {
+        // Down from a new row that is still unchanged stays on it.
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TDBGrid::FocusChanged(QWidget* old, QWidget* now)
+{
+    if (!(FOptions & dgCancelOnExit) || !old || (old != this && !isAncestorOf(old)))
+        return;
+    if (now && (now == this || isAncestorOf(now)))
+        return;
+    // Another window or a popup taking the focus is not leaving the grid.
+    if (!now || now->window() != window())
+        return;
+    TDataSet* dataSet = DataSet();
+    if (dataSet && dataSet->State() == dsInsert && !dataSet->Modified()) {
+        try {
+            dataSet->Cancel();
+        } catch (...) {
+            ReportDataError();
+        }
+    }
+}

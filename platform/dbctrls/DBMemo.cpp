@@ -1,0 +1,193 @@
+#include "platform/dbctrls/DBMemo.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
+#include "platform/dbctrls/DBControl.h"
+#include "platform/desktop/Dialogs.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+
+namespace {
+
+bool IsModifyingKey(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) ||
+        event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
+        event->matches(QKeySequence::DeleteEndOfWord) || event->matches(QKeySequence::DeleteStartOfWord) ||
+        event->matches(QKeySequence::DeleteEndOfLine) || event->matches(QKeySequence::DeleteCompleteLine))
+        return true;
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        break;
+    }
+    if (event->modifiers() & Qt::ControlModifier)
+        return false;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+} // namespace
+
+TDBMemo::TDBMemo(QWidget* owner) : QPlainTextEdit(owner), FDataLink(std::make_unique<TFieldDataLink>())
+{
+    setTabChangesFocus(true);
+    FDataLink->SetControl(this);
+    FDataLink->OnDataChange = [this] {
+        DataChange();
+    };
+    FDataLink->OnActiveChange = [this] {
+        DataChange();
+    };
+    FDataLink->OnUpdateData = [this] {
+        UpdateData();
+    };
+    connect(this, &QPlainTextEdit::textChanged, this, &TDBMemo::UserChanged);
+}
+
+TDBMemo::~TDBMemo()
+{
+    FDataLink->OnDataChange = nullptr;
+    FDataLink->OnActiveChange = nullptr;
+    FDataLink->OnUpdateData = nullptr;
+}
+
+TDataSource* TDBMemo::DataSource() const
+{
+    return FDataLink->DataSource();
+}
+
+void TDBMemo::SetDataSource(TDataSource* source)
+{
+    FDataLink->SetDataSource(source);
+    DataChange();
+}
+
+QString TDBMemo::DataField() const
+{
+    return FDataLink->FieldName();
+}
+
+void TDBMemo::SetDataField(const QString& name)
+{
+    FDataLink->SetFieldName(name);
+    DataChange();
+}
+
+bool TDBMemo::ReadOnly() const
+{
+    return FDataLink->ReadOnly();
+}
+
+void TDBMemo::SetReadOnly(bool readOnly)
+{
+    FDataLink->SetReadOnly(readOnly);
+}
+
+TField* TDBMemo::Field() const
+{
+    return FDataLink->Field();
+}
+
+void TDBMemo::DataChange()
+{
+    FShowing = true;
+    TField* field = Field();
+    FMaxLength = field && field->DataType() == ftString ? field->Size() : 0;
+    const QString text = field ? field->AsString() : QString();
+    if (text != toPlainText())
+        setPlainText(text);
+    FShowing = false;
+}
+
+void TDBMemo::UpdateData()
+{
+    if (TField* field = Field())
+        field->SetAsString(toPlainText());
+}
+
+bool TDBMemo::StartEdit()
+{
+    if (!Field())
+        return false;
+    try {
+        return FDataLink->Edit();
+    } catch (...) {
+        ReportDataError();
+        return false;
+    }
+}
+
+void TDBMemo::UserChanged()
+{
+    if (FShowing || !Field())
+        return;
+    if (FMaxLength > 0 && toPlainText().size() > FMaxLength) {
+        // More than the field holds: the end of the text is cut off, the caret kept where it was.
+        FShowing = true;
+        QTextCursor cursor = textCursor();
+        const int position = std::min(cursor.position(), FMaxLength);
+        setPlainText(toPlainText().left(FMaxLength));
+        cursor = textCursor();
+        cursor.setPosition(position);
+        setTextCursor(cursor);
+        FShowing = false;
+        Dialogs().Beep();
+    }
+    if (FDataLink->Editing())
+        FDataLink->Modified();
+}
+
+void TDBMemo::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (Field())
+            FDataLink->Reset();
+        event->accept();
+        return;
+    }
+    if (IsModifyingKey(event) && Field()) {
+        if (!StartEdit()) {
+            Dialogs().Beep();
+            event->accept();
+            return;
+        }
+        const QString text = event->text();
+        const bool typing =
+            !text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier);
+        if (typing && FMaxLength > 0 && toPlainText().size() >= FMaxLength && !textCursor().hasSelection()) {
+            Dialogs().Beep();
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+bool TDBMemo::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source->hasText() && QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void TDBMemo::insertFromMimeData(const QMimeData* source)
+{
+    if (Field() && !StartEdit()) {
+        Dialogs().Beep();
+        return;
+    }
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+void TDBMemo::focusOutEvent(QFocusEvent* event)
+{
+    if (IsLeavingReason(event->reason()) && !CommitOnLeave(this, *FDataLink, [this] { selectAll(); }))
+        return;
+    QPlainTextEdit::focusOutEvent(event);
+}

@@ -1,0 +1,213 @@
+#include "platform/dbctrls/DBRadioGroup.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
+#include "platform/dbctrls/DBControl.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+// A radio button that asks its group before it is chosen.
+class TDBRadioButton : public QRadioButton
+{
+public:
+    TDBRadioButton(const QString& caption, TDBRadioGroup* group, int index)
+        : QRadioButton(caption, group), FGroup(group), FIndex(index)
+    {
+        setAutoExclusive(false);
+    }
+
+protected:
+    void nextCheckState() override
+    {
+        if (isChecked() || !FGroup->CanModify())
+            return;
+        FGroup->ButtonChosen(FIndex);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        // The buttons carry the group's focus: leaving the last of them leaves the group.
+        QWidget* next = QApplication::focusWidget();
+        const bool stays = next && FGroup->isAncestorOf(next);
+        if (!stays && IsLeavingReason(event->reason()) && !CommitOnLeave(this, *FGroup->FDataLink))
+            return;
+        QRadioButton::focusOutEvent(event);
+    }
+
+private:
+    TDBRadioGroup* FGroup;
+    int FIndex;
+};
+
+TDBRadioGroup::TDBRadioGroup(QWidget* owner) : TDBRadioGroup(QString(), owner) {}
+
+TDBRadioGroup::TDBRadioGroup(const QString& caption, QWidget* owner)
+    : QGroupBox(caption, owner), FDataLink(std::make_unique<TFieldDataLink>())
+{
+    FLayout = new QVBoxLayout(this);
+    FDataLink->SetControl(this);
+    FDataLink->OnDataChange = [this] {
+        DataChange();
+    };
+    FDataLink->OnActiveChange = [this] {
+        DataChange();
+    };
+    FDataLink->OnUpdateData = [this] {
+        UpdateData();
+    };
+}
+
+TDBRadioGroup::~TDBRadioGroup()
+{
+    FDataLink->OnDataChange = nullptr;
+    FDataLink->OnActiveChange = nullptr;
+    FDataLink->OnUpdateData = nullptr;
+}
+
+TDataSource* TDBRadioGroup::DataSource() const
+{
+    return FDataLink->DataSource();
+}
+
+void TDBRadioGroup::SetDataSource(TDataSource* source)
+{
+    FDataLink->SetDataSource(source);
+    DataChange();
+}
+
+QString TDBRadioGroup::DataField() const
+{
+    return FDataLink->FieldName();
+}
+
+void TDBRadioGroup::SetDataField(const QString& name)
+{
+    FDataLink->SetFieldName(name);
+    DataChange();
+}
+
+bool TDBRadioGroup::ReadOnly() const
+{
+    return FDataLink->ReadOnly();
+}
+
+void TDBRadioGroup::SetReadOnly(bool readOnly)
+{
+    FDataLink->SetReadOnly(readOnly);
+}
+
+TField* TDBRadioGroup::Field() const
+{
+    return FDataLink->Field();
+}
+
+void TDBRadioGroup::Rebuild()
+{
+    qDeleteAll(FButtons);
+    FButtons.clear();
+    for (int i = 0; i < FItems.size(); ++i) {
+        auto* button = new TDBRadioButton(FItems[i], this, i);
+        FLayout->addWidget(button);
+        FButtons.append(button);
+    }
+    FItemIndex = -1;
+    FValue.clear();
+    DataChange();
+}
+
+void TDBRadioGroup::SetItems(const QStringList& items)
+{
+    FItems = items;
+    Rebuild();
+}
+
+void TDBRadioGroup::SetValues(const QStringList& values)
+{
+    FValues = values;
+    // The same stored value may stand for another button now.
+    FValue.clear();
+    ShowIndex(-1);
+    DataChange();
+}
+
+QString TDBRadioGroup::ButtonValue(int index) const
+{
+    if (index < 0 || index >= FItems.size())
+        return QString();
+    if (index < FValues.size() && !FValues[index].isEmpty())
+        return FValues[index];
+    return FItems[index];
+}
+
+void TDBRadioGroup::ShowIndex(int index)
+{
+    FItemIndex = index;
+    for (int i = 0; i < FButtons.size(); ++i)
+        FButtons[i]->setChecked(i == index);
+}
+
+void TDBRadioGroup::SetValue(const QString& value)
+{
+    if (value == FValue)
+        return;
+    int index = FItems.size() - 1;
+    while (index >= 0 && ButtonValue(index) != value)
+        --index;
+    ShowIndex(index);
+    FValue = value;
+    emit OnChange();
+}
+
+void TDBRadioGroup::DataChange()
+{
+    TField* field = Field();
+    SetValue(field && !field->IsNull() ? field->AsString() : QString());
+}
+
+void TDBRadioGroup::UpdateData()
+{
+    if (TField* field = Field())
+        field->SetText(FValue);
+}
+
+bool TDBRadioGroup::CanModify()
+{
+    try {
+        return FDataLink->Edit();
+    } catch (...) {
+        ReportDataError();
+        return false;
+    }
+}
+
+void TDBRadioGroup::ButtonChosen(int index)
+{
+    ShowIndex(index);
+    const QString value = ButtonValue(index);
+    if (value != FValue) {
+        FValue = value;
+        emit OnChange();
+    }
+    if (FDataLink->Editing())
+        FDataLink->Modified();
+}
+
+void TDBRadioGroup::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && Field()) {
+        FDataLink->Reset();
+        event->accept();
+        return;
+    }
+    QGroupBox::keyPressEvent(event);
+}
+
+void TDBRadioGroup::focusOutEvent(QFocusEvent* event)
+{
+    if (IsLeavingReason(event->reason()) && !CommitOnLeave(this, *FDataLink))
+        return;
+    QGroupBox::focusOutEvent(event);
+}
