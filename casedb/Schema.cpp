@@ -93,7 +93,8 @@ const std::vector<TTableDef>& MakeCaseTables()
           Amount("Summa", nullptr, 12)}},
         {"Tillg",
          {Int("ID", false), Int("ESlagID", false), Text("Tillgang", 100, "Tillgång", 65),
-          Amount("Varde", "Värde")}},
+          Amount("Varde", "Värde")},
+         {{"TillgESlagID", {"ESlagID", "Varde"}}}},
     };
     return tables;
 }
@@ -164,6 +165,19 @@ QString TTableDef::createSql() const
     for (const TColumnDef& c : Columns)
         columns << c.name() + QLatin1Char(' ') + c.declaredType();
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(name(), columns.join(QStringLiteral(", ")));
+}
+
+QStringList TTableDef::schemaSql() const
+{
+    QStringList sql{createSql()};
+    for (const TIndexDef& index : Indexes) {
+        QStringList columns;
+        for (const char* c : index.Columns)
+            columns << QString::fromLatin1(c);
+        sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                   .arg(QString::fromLatin1(index.Name), name(), columns.join(QStringLiteral(", ")));
+    }
+    return sql;
 }
 
 const std::vector<TTableDef>& CaseTables()

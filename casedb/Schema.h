@@ -42,10 +42,18 @@ struct TColumnDef
     QString declaredType() const;
 };
 
+struct TIndexDef
+{
+    const char* Name = "";
+    std::vector<const char*> Columns;
+};
+
 struct TTableDef
 {
     const char* Name = "";
     std::vector<TColumnDef> Columns;
+    // The sums by class read only the index of class and amount, not every row of a large table.
+    std::vector<TIndexDef> Indexes = {};
 
     QString name() const { return QString::fromUtf8(Name); }
     QStringList columnNames() const;
@@ -54,6 +62,8 @@ struct TTableDef
     const TColumnDef& column(QStringView name) const; // throws std::out_of_range for an unknown name
     // "CREATE TABLE Name (Col TYPE, ...)"; the names are our own and need no quoting.
     QString createSql() const;
+    // The table and its indexes: the statements that make the table in a new file.
+    QStringList schemaSql() const;
 };
 
 // Version written into the System table of a new case; files below it are converted when opened.

@@ -13,7 +13,8 @@ void MakeCase(const QString& path, const QStringList& script = {})
     TSqlDatabase db;
     db.Create(path);
     for (const TTableDef& t : CaseTables())
-        db.Execute(t.createSql());
+        for (const QString& sql : t.schemaSql())
+            db.Execute(sql);
     db.Execute(QStringLiteral("INSERT INTO System VALUES (0, '2024-01-01', 1100)"));
     for (const QString& sql : script)
         db.Execute(sql);
@@ -310,7 +311,8 @@ void TestDataModule::addressBookWithoutCounterRow()
         TSqlDatabase db;
         db.Create(book);
         for (const TTableDef& t : AddressTables())
-            db.Execute(t.createSql());
+            for (const QString& sql : t.schemaSql())
+                db.Execute(sql);
     }
     dm->ADOConnectionAdress->SetFileName(book);
     dm->TableAdress->Open();

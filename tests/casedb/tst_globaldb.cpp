@@ -15,7 +15,8 @@ void MakeCaseFile(const QString& path, int assets = 2000, bool deleteMost = true
     db.Create(path);
     db.ExecScript(QStringLiteral("BEGIN"));
     for (const TTableDef& t : CaseTables())
-        db.Execute(t.createSql());
+        for (const QString& sql : t.schemaSql())
+            db.Execute(sql);
     db.Execute(QStringLiteral("INSERT INTO System VALUES (?, ?, ?)"),
                {assets, QStringLiteral("2024-01-01"), 1100});
     TSqlStatement insert(db, QStringLiteral("INSERT INTO Tillg VALUES (?, 1, ?, ?)"));

@@ -72,7 +72,8 @@ private:
 void CreateTables(TDb& db, const std::vector<TTableDef>& tables)
 {
     for (const TTableDef& t : tables)
-        db.exec(t.createSql());
+        for (const QString& sql : t.schemaSql())
+            db.exec(sql);
 }
 
 // Writes one file through a temporary name; fill gets the open database.

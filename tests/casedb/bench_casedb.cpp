@@ -1,0 +1,165 @@
+// Timing of the case database on a large case: 10,000 assets and 10,000 debts.
+//
+// Prints the time to open all case tables with the sums computed, one changed asset posted with its
+// recalculation, and one compaction beside a bare VACUUM INTO of the same file. Not a test: it asserts
+// nothing and is run by hand, on an optimised build.
+#include "casedb/fDataModule.h"
+#include "casedb/GlobalDB.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <vector>
+
+namespace {
+
+constexpr int Rows = 10000;
+
+void MakeLargeCase(const QString& path)
+{
+    TSqlDatabase db;
+    db.Create(path);
+    db.ExecScript(QStringLiteral("BEGIN"));
+    for (const TTableDef& t : CaseTables())
+        for (const QString& sql : t.schemaSql())
+            db.Execute(sql);
+    QRandomGenerator rng(20240305);
+    int id = 0;
+    db.Execute(
+        QStringLiteral("INSERT INTO Person1 (ID, Namn, Tilltal) VALUES (?, 'Karin Lindqvist', 'Karin')"),
+        {++id});
+    db.Execute(
+        QStringLiteral("INSERT INTO Person2 (ID, Namn, Tilltal) VALUES (?, 'Anders Lindqvist', 'Anders')"),
+        {++id});
+    db.Execute(QStringLiteral("INSERT INTO Skf (ID, CivilID, Skiftrasalternativ, JamkningProcent, GiftDatum) "
+                              "VALUES (?, 1, 2, 40, '2004-06-19')"),
+               {++id});
+    db.Execute(QStringLiteral("INSERT INTO Ant VALUES (?, 'Anteckning')"), {++id});
+    TSqlStatement asset(db, QStringLiteral("INSERT INTO Tillg VALUES (?, ?, ?, ?)"));
+    for (int i = 0; i < Rows; ++i) {
+        asset.BindAll({++id, rng.bounded(1, 5), QStringLiteral("Tillgång %1, inventarier och lösöre").arg(i),
+                       rng.bounded(1, 5000000) / 2.0});
+        asset.Execute();
+        asset.Reset();
+    }
+    TSqlStatement debt(db, QStringLiteral("INSERT INTO Skuld VALUES (?, ?, ?, ?)"));
+    for (int i = 0; i < Rows; ++i) {
+        debt.BindAll({++id, rng.bounded(1, 5), QStringLiteral("Skuld %1, lån och krediter").arg(i),
+                      rng.bounded(1, 2000000) / 2.0});
+        debt.Execute();
+        debt.Reset();
+    }
+    db.Execute(QStringLiteral("INSERT INTO System VALUES (?, '2024-01-01', 1100)"), {id});
+    db.ExecScript(QStringLiteral("COMMIT"));
+}
+
+std::vector<TDataSet*> CaseTablesOf(TDM& dm)
+{
+    return {dm.TableAnt,   dm.TableSkf,    dm.TablePerson1, dm.TablePerson2,
+            dm.TableSkuld, dm.TableSystem, dm.TableTillg};
+}
+
+double Ms(const QElapsedTimer& t)
+{
+    return t.nsecsElapsed() / 1e6;
+}
+
+struct TFigures
+{
+    std::vector<double> v;
+    double median()
+    {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    double min() { return *std::min_element(v.begin(), v.end()); }
+};
+
+void Copy(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        qFatal("cannot copy %s", qPrintable(from));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Stor.skf"));
+    MakeLargeCase(file);
+    std::printf("Case file: %d assets, %d debts, %.1f MB\n", Rows, Rows, QFile(file).size() / 1e6);
+
+    TDM dm;
+    dm.ADOConnection->SetFileName(file);
+
+    TFigures open;
+    for (int round = 0; round < 7; ++round) {
+        QElapsedTimer t;
+        t.start();
+        for (TDataSet* d : CaseTablesOf(dm))
+            d->Open();
+        dm.TableTillg->First();
+        open.v.push_back(Ms(t));
+        if (round < 6)
+            for (TDataSet* d : CaseTablesOf(dm))
+                d->Close();
+    }
+
+    TFigures change, post;
+    QRandomGenerator rng(7);
+    for (int round = 0; round < 51; ++round) {
+        dm.TableTillg->SetRecNo(1 + int(rng.bounded(Rows)));
+        dm.TableTillg->Edit();
+        QElapsedTimer t;
+        t.start();
+        dm.TableTillgVarde->SetAsFloat(rng.bounded(1, 1000000));
+        change.v.push_back(Ms(t));
+        t.restart();
+        dm.TableTillg->Post();
+        post.v.push_back(Ms(t));
+    }
+    for (TDataSet* d : CaseTablesOf(dm))
+        d->Close();
+
+    TFigures vacuum, compact;
+    const QString bare = dir.filePath(QStringLiteral("Bar.skf"));
+    const QString work = dir.filePath(QStringLiteral("Arbete.skf"));
+    for (int round = 0; round < 5; ++round) {
+        Copy(file, bare);
+        QFile::remove(CompactTempName(bare));
+        QElapsedTimer t;
+        t.start();
+        {
+            TSqlDatabase db;
+            db.Open(bare);
+            db.Execute(QStringLiteral("VACUUM INTO ?"), {CompactTempName(bare)});
+        }
+        vacuum.v.push_back(Ms(t));
+
+        Copy(file, work);
+        t.restart();
+        if (!CompactCaseFile(work))
+            qFatal("compaction did not run");
+        compact.v.push_back(Ms(t));
+    }
+
+    std::printf("%-44s %9s %9s %s\n", "", "median", "best", "goal");
+    std::printf("%-44s %6.2f ms %6.2f ms %s\n", "open all case tables with the sums", open.median(),
+                open.min(), "under 100 ms");
+    std::printf("%-44s %6.2f ms %6.2f ms %s\n", "post of a changed asset, with recalculation", post.median(),
+                post.min(), "under 5 ms");
+    std::printf("%-44s %6.2f ms %6.2f ms\n", "  (the change of Varde itself, recalculating)", change.median(),
+                change.min());
+    std::printf("%-44s %6.2f ms %6.2f ms\n", "bare VACUUM INTO", vacuum.median(), vacuum.min());
+    std::printf("%-44s %6.2f ms %6.2f ms %s\n", "compaction of the case file", compact.median(),
+                compact.min(), "within 1.5 x VACUUM INTO");
+    std::printf("compaction / VACUUM INTO: %.2f\n", compact.median() / vacuum.median());
+    return 0;
+}
