@@ -320,6 +320,7 @@ void TDataSet::ReadAll()
         row->Seq = FNextSeq++;
     FAll = std::move(rows);
     ApplySort();
+    FFilterTerms = FFiltered ? ParseFilter(FFilter) : std::vector<TFilterTerm>();
     ApplyFilter();
 }
 
@@ -945,22 +946,19 @@ void TDataSet::ApplyFilter()
 
 void TDataSet::SetFilter(const QString& filter)
 {
-    if (Active()) {
-        // Read it first: a filter that cannot be read changes nothing.
-        std::vector<TFilterTerm> terms = ParseFilter(filter);
+    if (!Active() || !FFiltered) {
+        if (Active())
+            ParseFilter(filter); // a filter that cannot be read is refused at once
         FFilter = filter;
-        if (!FFiltered) {
-            FFilterTerms = std::move(terms);
-            return;
-        }
-        CheckBrowseMode();
-        FFilterTerms = ParseFilter(filter);
-        ApplyFilter();
-        DataEvent(deDataSetChange);
-        First();
         return;
     }
+    std::vector<TFilterTerm> terms = ParseFilter(filter); // one that cannot be read changes nothing
+    CheckBrowseMode();
     FFilter = filter;
+    FFilterTerms = std::move(terms);
+    ApplyFilter();
+    DataEvent(deDataSetChange);
+    First();
 }
 
 void TDataSet::SetFiltered(bool value)

@@ -88,9 +88,10 @@ void TSqlDatabase::OpenWithFlags(const QString& fileName, int flags)
             ExecScript(QStringLiteral("PRAGMA journal_mode=DELETE"));
     } catch (const ESqliteError& e) {
         Close();
-        throw ESqliteError(
-            QStringLiteral("Filen \"%1\" kan inte läsas som en databas: %2").arg(fileName, e.Message()),
-            e.ExtendedCode());
+        const bool notADatabase = e.Code() == SQLITE_NOTADB || e.Code() == SQLITE_CORRUPT;
+        const QString what = notADatabase ? QStringLiteral("Filen \"%1\" kan inte läsas som en databas: %2")
+                                          : QStringLiteral("Databasen \"%1\" kan inte öppnas: %2");
+        throw ESqliteError(what.arg(fileName, e.Message()), e.ExtendedCode());
     } catch (...) {
         Close();
         throw;

@@ -193,9 +193,11 @@ const std::map<QString, TScenario>& Scenarios()
         {"filter and record count",
          [](TCase& c) {
              c.AddAssets({{1, 1, "a", 1}, {2, 2, "b", 2}, {3, 1, "c", 3}, {4, 3, "d", 4}});
-             c.Tillg.Open();
-             c.Tillg.SetFilter(QStringLiteral("ESlagID = 1"));
+             c.Tillg.SetFilter(QStringLiteral("ESlagID = 2"));
              c.Tillg.SetFiltered(true);
+             c.Tillg.Open();
+             QCOMPARE(c.Tillg.RecordCount(), 1);
+             c.Tillg.SetFilter(QStringLiteral("ESlagID = 1"));
              QCOMPARE(c.Tillg.RecordCount(), 2);
              QCOMPARE(c.Texts(c.Tillg, QStringLiteral("Tillgang")), (QStringList{"a", "c"}));
              c.Tillg.SetFilter(QStringLiteral("ESlagID = 3 OR Tillgang = 'B'"));
