@@ -40,15 +40,22 @@ bool Mapped(TWindowId window)
     return mapped;
 }
 
-// The topmost child of the root window.
-xcb_window_t TopWindow()
+// True when window a stands above window b among the root window's children. (Other tests may
+// show windows on the same display meanwhile, so the very top is not ours to check.)
+bool Above(xcb_window_t a, xcb_window_t b)
 {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(X())).data->root;
     xcb_query_tree_reply_t* r = xcb_query_tree_reply(X(), xcb_query_tree(X(), root), nullptr);
-    const int n = xcb_query_tree_children_length(r);
-    const xcb_window_t top = n > 0 ? xcb_query_tree_children(r)[n - 1] : 0;
+    const xcb_window_t* children = xcb_query_tree_children(r);
+    int ia = -1, ib = -1;
+    for (int i = 0; i < xcb_query_tree_children_length(r); ++i) {
+        if (children[i] == a)
+            ia = i;
+        if (children[i] == b)
+            ib = i;
+    }
     free(r);
-    return top;
+    return ia >= 0 && ib >= 0 && ia > ib;
 }
 
 // What a window manager does when the user minimises a window: unmap it and mark it iconic.
@@ -172,12 +179,13 @@ private slots:
         if (unmap)
             Minimise(window, iconic);
         QTRY_COMPARE(Mapped(window), !unmap);
+        QVERIFY(!Above(window, xcb_window_t(other.winId())));
 
         exec->SetParameters("second");
         QCOMPARE(exec->Execute(), result);
         Sync();
         QTRY_VERIFY(Mapped(window));
-        QTRY_COMPARE(TopWindow(), window);
+        QTRY_VERIFY(Above(window, xcb_window_t(other.winId())));
         QCOMPARE(folder.Starts("QuarvHelp.exe"), 1);
         QCOMPARE(folder.Lines("QuarvHelp.exe", "arg"), QStringList{"first"});
     }
