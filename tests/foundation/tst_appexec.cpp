@@ -120,6 +120,8 @@ private slots:
         QTest::newRow("empty quotes") << "\"\" a" << QStringList{"", "a"};
         QTest::newRow("backslash is ordinary") << "a\\ b\\" << QStringList{"a\\", "b\\"};
         QTest::newRow("Swedish letters") << "\"Åsa Öberg\"" << QStringList{"Åsa Öberg"};
+        // No 255-character limit: a long command line arrives whole.
+        QTest::newRow("long") << QString(1000, 'x') + " y" << QStringList{QString(1000, 'x'), "y"};
     }
     void ArgumentsArriveSplitLikeACommandLine()
     {
