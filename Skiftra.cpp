@@ -1,14 +1,27 @@
 // The main program file: the start sequence of Veltrano Skiftra.
-#include <QApplication>
-#include <QMainWindow>
+#include "casedb/fDataModule.h"
+#include "editor/fMain.h"
+#include "editor/Fsplash.h"
+#include "platform/data/DB.h"
+#include "platform/desktop/Application.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Veltrano Skiftra"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Veltrano Skiftra"));
-    window.resize(900, 640);
-    window.show();
-    return app.exec();
+    TApplication app(argc, argv);
+    // Shown and painted before anything else loads.
+    ShowSplash();
+    TApplication::SetTitle(QStringLiteral("Veltrano Skiftra"));
+    TApplication::SetSilentException(
+        [](const std::exception& e) { return dynamic_cast<const EAbort*>(&e) != nullptr; });
+
+    int result = 0;
+    {
+        TDM dataModule;
+        TFormMain mainWindow;
+        FormMain = &mainWindow;
+        ReleaseSplash();
+        mainWindow.show();
+        result = app.exec();
+    }
+    return result;
 }

@@ -1,0 +1,518 @@
+// The case-file operations of the main window: new, open in place (with the version conversion),
+// save, save as, close with compaction, and the recent-files list.
+#include "editor/fMain.h"
+
+#include "casedb/fDataModule.h"
+#include "casedb/GlobalDB.h"
+#include "editor/fStart.h"
+#include "foundation/Global.h"
+#include "foundation/Settings.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/desktop/Application.h"
+#include "platform/desktop/Dialogs.h"
+
+#include <cstdio>
+#include <memory>
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTextStream>
+#include <QTreeWidget>
+
+namespace {
+
+const int RecentFileTag = 88;
+const int MaxRecentFiles = 5;
+
+class TWaitCursor
+{
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+void PostIfEditing(TDataSet* Table)
+{
+    if (Table && (Table->State() == dsEdit || Table->State() == dsInsert))
+        Table->Post();
+}
+
+QString FileNamePart(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// A failure of the conversion that ends the open.
+class EConvertError : public std::runtime_error
+{
+public:
+    explicit EConvertError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+} // namespace
+
+// ---- Tables ------------------------------------------------------------------------------------
+
+void TFormMain::SetTablesActive(bool Active)
+{
+    for (TDataSet* table : CaseTables())
+        table->SetActive(Active);
+    if (Active)
+        DM->TableTillg->First();
+}
+
+QList<TDataSet*> TFormMain::CaseTables() const
+{
+    // The lot page's two tables stand between the case row and the persons; they join the list
+    // when that page is built.
+    return {DM->TableAnt,   DM->TableSkf,    DM->TablePerson1, DM->TablePerson2,
+            DM->TableSkuld, DM->TableSystem, DM->TableTillg};
+}
+
+void TFormMain::PostTables()
+{
+    for (TDataSet* table : CaseTables())
+        PostIfEditing(table);
+}
+
+void TFormMain::UpdatePartyNames()
+{
+    // The parties' call names go into the tree and the pages when those are built.
+}
+
+// ---- Open, save, close ---------------------------------------------------------------------------
+
+void TFormMain::ShowCase()
+{
+    TreeView->collapseAll();
+    if (TreeView->topLevelItemCount() > 0)
+        TreeView->setCurrentItem(TreeView->topLevelItem(0));
+    TreeView->show();
+    SplitterLeft->handle(1)->show();
+    PageControl->setCurrentIndex(1);
+}
+
+void TFormMain::OpenDatabase(const QString& F)
+{
+    if (DatabaseOpen)
+        return;
+    TWaitCursor wait;
+    try {
+        ShowCase();
+        QApplication::processEvents();
+        DatabaseName = F;
+        ShortDatabaseName = FileNamePart(F);
+        setWindowTitle(ShortDatabaseName + QStringLiteral(" - ") + TApplication::Title());
+
+        DM->ADOConnection->SetFileName(F);
+        DM->ADOConnection->Open();
+        DM->TableSystem->Open();
+        const int version = DM->TableSystem->Field(2)->AsInteger();
+        DM->TableSystem->Close();
+
+        bool convert = version < CaseFileVersion;
+        if (!convert && AppSettings->GetDebug())
+            convert = Dialogs().MessageDlg(this, TApplication::Title(),
+                                           QStringLiteral("Vill du konvertera databasen?"),
+                                           TMsgDlgType::Confirmation, mbOK | mbCancel) == mrOk;
+        if (convert)
+            ConvertDatabase();
+
+        SetTablesActive(true);
+        DatabaseOpen = true;
+        UpdateMRU(DatabaseName);
+        UpdatePartyNames();
+    } catch (const EAbort&) {
+        OpenFailed(QString());
+    } catch (const std::exception& e) {
+        OpenFailed(QString::fromUtf8(e.what()));
+    } catch (...) {
+        OpenFailed(QStringLiteral("Okänt fel."));
+    }
+}
+
+void TFormMain::OpenFailed(const QString& message)
+{
+    MessageOkCancel(QStringLiteral("Fel vid öppnande av skiftraen.\r\n\r\n") + message);
+    try {
+        // Whatever could be opened is closed again. The file itself is not compacted: it may be
+        // no case file at all, or one that could not be read, and it is left exactly as it was.
+        if (DM->ADOConnection->Connected()) {
+            SetTablesActive(false);
+            DM->ADOConnection->Close();
+        }
+    } catch (...) {
+        TApplication::HandleException();
+    }
+    DatabaseName.clear();
+    DatabaseOpen = false;
+    IsNewFileName = false;
+    setWindowTitle(TApplication::Title());
+    PageControl->setCurrentIndex(0);
+    TreeView->hide();
+    SplitterLeft->handle(1)->hide();
+}
+
+void TFormMain::SaveDatabase()
+{
+    if (!DatabaseOpen)
+        return;
+    PostTables();
+    // The calculation page stores a rule changed there once it is built.
+}
+
+void TFormMain::CloseDatabase()
+{
+    if (!DatabaseOpen)
+        return;
+    if (DM->ADOConnection->Connected()) {
+        SetTablesActive(false);
+        DM->ADOConnection->Close();
+        CompactCaseFile(DatabaseName);
+    }
+    DatabaseName.clear();
+    DatabaseOpen = false;
+    IsNewFileName = false;
+    TreeView->hide();
+    SplitterLeft->handle(1)->hide();
+    setWindowTitle(TApplication::Title());
+}
+
+// ---- Conversion ----------------------------------------------------------------------------------
+
+namespace {
+
+// Copies the rows of one table from the old file into the template's table of the same name, column
+// by column by name. An old table that cannot be opened is skipped; so is a value that the new
+// column does not take.
+void CopyTable(TTable& Old, TTable& New, const QString& name)
+{
+    Old.SetTableName(name);
+    New.SetTableName(name);
+    try {
+        Old.Open();
+    } catch (const std::exception&) {
+        return;
+    }
+    New.Open();
+    const QStringList columns = New.FieldNames();
+    if (Old.FieldCount() > 0) {
+        TField* first = Old.Field(0);
+        const bool keyed = first->FieldName().endsWith(QLatin1String("ID"));
+        for (Old.First(); !Old.Eof(); Old.Next()) {
+            if (!keyed || first->IsNull())
+                continue;
+            New.Append();
+            for (const QString& column : columns) {
+                TField* source = Old.FindField(column);
+                if (!source)
+                    continue;
+                try {
+                    New.FieldByName(column)->SetValue(source->Value());
+                } catch (const std::exception&) {
+                    // A value the new column does not take stays empty.
+                }
+            }
+            New.Post();
+        }
+    }
+    Old.Close();
+    New.Close();
+}
+
+void CopySystemTable(TTable& Old, TTable& New, const QString& name)
+{
+    Old.SetTableName(name);
+    New.SetTableName(name);
+    Old.Open();
+    New.Open();
+    if (New.IsEmpty())
+        New.Append();
+    else
+        New.Edit();
+    New.Field(0)->SetAsInteger(Old.IsEmpty() ? 0 : Old.Field(0)->AsInteger());
+    New.Field(1)->SetAsDateTime(QDateTime(QDate::currentDate(), QTime()));
+    New.Post();
+    Old.Close();
+    New.Close();
+}
+
+// Checks a converted file before it takes the case's place: it must be a sound SQLite file whose
+// counter row carries at least the current version.
+void VerifyConvertedFile(const QString& file)
+{
+    TSqlDatabase db;
+    db.Open(file);
+    const QString check = db.SelectValue(QStringLiteral("PRAGMA integrity_check")).toString();
+    if (check != QLatin1String("ok"))
+        throw EConvertError(QStringLiteral("Den konverterade filen är skadad (%1).").arg(check));
+    if (db.SelectValue(QStringLiteral("SELECT Version FROM System")).toInt() < CaseFileVersion)
+        throw EConvertError(QStringLiteral("Den konverterade filen saknar versionsuppgift."));
+    db.Close();
+}
+
+} // namespace
+
+void TFormMain::ConvertDatabase()
+{
+    SetStatusText(QStringLiteral("Konverterar databas..."));
+    QApplication::processEvents();
+    const QString workCopy = AppSettings->GetTmp() + QStringLiteral("/conv.tmp");
+    CopyFileForceDir(AppSettings->GetExeDir() + QStringLiteral("empty.was"), workCopy);
+
+    // The work copy and the staged copy are ours: whatever happens, neither stays behind, and the
+    // case file itself is not touched until a verified copy is ready to take its place.
+    const QString staged = QFileInfo(DatabaseName).absolutePath() + QStringLiteral("/.") +
+                           FileNamePart(DatabaseName) + QStringLiteral(".konv");
+    struct TCleanup
+    {
+        QString A, B;
+        ~TCleanup()
+        {
+            if (DM->ADOConnectionConv->Connected())
+                DM->ADOConnectionConv->Close();
+            QFile::remove(A);
+            QFile::remove(B);
+        }
+    } cleanup{workCopy, staged};
+
+    DM->ADOConnectionConv->SetFileName(workCopy);
+    DM->ADOConnectionConv->Open();
+    {
+        TTable oldTable(DM->ADOConnection);
+        TTable newTable(DM->ADOConnectionConv);
+        for (const char* name :
+             {"Ant", "Skf", "Hus", "LottArvingar", "LottSkifte", "Person1", "Person2", "Skuld"})
+            CopyTable(oldTable, newTable, QLatin1String(name));
+        CopySystemTable(oldTable, newTable, QStringLiteral("System"));
+        for (const char* name : {"Tid", "Tillg"})
+            CopyTable(oldTable, newTable, QLatin1String(name));
+    }
+    DM->ADOConnection->Close();
+    DM->ADOConnectionConv->Close();
+
+    VerifyConvertedFile(workCopy);
+    QFile::remove(staged);
+    if (!QFile::copy(workCopy, staged))
+        throw EConvertError(
+            QStringLiteral("Den konverterade filen kunde inte skrivas bredvid %1.").arg(DatabaseName));
+    VerifyConvertedFile(staged);
+    // One rename replaces the case file whole, or not at all.
+    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(DatabaseName).constData()) != 0)
+        throw EConvertError(
+            QStringLiteral("Den konverterade filen kunde inte ersätta %1.").arg(DatabaseName));
+
+    DM->ADOConnection->Open();
+    SetStatusText(QStringLiteral("Konvertering klar"));
+}
+
+// ---- Commands --------------------------------------------------------------------------------------
+
+bool TFormMain::ConfirmSaveNew()
+{
+    if (!IsNewFileName)
+        return true;
+    const int answer = Dialogs().MessageDlg(this, TApplication::Title(),
+                                            QStringLiteral("Vill du spara ändringar i ") + ShortDatabaseName +
+                                                QLatin1Char('?'),
+                                            TMsgDlgType::Confirmation, mbYes | mbNo | mbCancel);
+    if (answer == mrNo) {
+        const QString name = DatabaseName;
+        CloseDatabase();
+        QFile::remove(name);
+        return true;
+    }
+    if (answer == mrYes) {
+        SaveDatabaseAs();
+        return !IsNewFileName;
+    }
+    return false;
+}
+
+void TFormMain::mNewClick()
+{
+    if (!ConfirmSaveNew())
+        return;
+    const QString caseDir = AppSettings->GetDB();
+    QString name;
+    for (int n = 1;; ++n) {
+        name = AppendPath(caseDir, QStringLiteral("Skiftra%1.skf").arg(n));
+        if (!QFileInfo::exists(name))
+            break;
+    }
+    SaveDatabase();
+    CloseDatabase();
+    CopyFileIfMissing(AppSettings->GetExeDir() + QStringLiteral("empty.was"), name);
+    OpenDatabase(name);
+    // An open that failed has already said so and shown the start page: there is no case to name.
+    if (!DatabaseOpen)
+        return;
+    IsNewFileName = true;
+    ShowCase();
+    QApplication::processEvents();
+    setWindowTitle(ShortDatabaseName + QStringLiteral(" - ") + TApplication::Title());
+}
+
+void TFormMain::mOpenClick()
+{
+    if (!ConfirmSaveNew())
+        return;
+    auto* item = qobject_cast<QAction*>(sender());
+    if (item && item->data().toInt() == RecentFileTag) {
+        OpenFromMenu(item);
+        return;
+    }
+    const QString name = Dialogs().OpenFileName(this, QStringLiteral("Öppna Skiftra"), AppSettings->GetDB(),
+                                                QStringLiteral("Skiftra (*skf)"), QStringLiteral("skf"));
+    if (name.isEmpty())
+        return;
+    SaveDatabase();
+    CloseDatabase();
+    OpenDatabase(name);
+}
+
+void TFormMain::OpenFromMenu(QAction* item)
+{
+    SaveDatabase();
+    CloseDatabase();
+    OpenDatabase(item->statusTip());
+}
+
+void TFormMain::mCloseClick()
+{
+    if (!ConfirmSaveNew())
+        return;
+    SaveDatabase();
+    CloseDatabase();
+    PageControl->setCurrentIndex(0);
+}
+
+void TFormMain::mSaveClick()
+{
+    if (IsNewFileName)
+        SaveDatabaseAs();
+    else
+        SaveDatabase();
+}
+
+void TFormMain::mSaveAsClick()
+{
+    SaveDatabaseAs();
+}
+
+QString TFormMain::DefaultCaseFileName()
+{
+    QString name = DM->TablePerson1->FieldByName(QStringLiteral("Namn"))->AsString() + QLatin1Char('_') +
+                   DM->TablePerson2->FieldByName(QStringLiteral("Namn"))->AsString();
+    for (const QChar c : QStringLiteral(" <>:\"/\\|?*"))
+        name.replace(c, QLatin1Char('_'));
+    if (name.size() < 3)
+        name = ShortDatabaseName;
+    return name;
+}
+
+void TFormMain::SaveDatabaseAs()
+{
+    // Without an open case there is nothing to save under another name.
+    if (!DatabaseOpen)
+        return;
+    const QString proposal = IsNewFileName ? DefaultCaseFileName() : ShortDatabaseName;
+    const QString dir = QFileInfo(DatabaseName).absolutePath();
+    const QString chosen =
+        Dialogs().SaveFileName(this, QStringLiteral("Spara som"), AppendPath(dir, proposal),
+                               QStringLiteral("Skiftra (*.skf)"), QStringLiteral("skf"));
+    if (chosen.isEmpty())
+        return;
+    if (chosen == DatabaseName) {
+        IsNewFileName = false;
+        return;
+    }
+    const QString oldName = DatabaseName;
+    const bool wasUntitled = IsNewFileName;
+    SaveDatabase();
+    CloseDatabase();
+    if (wasUntitled) {
+        // The user agreed to replace an existing file in the save dialog: it goes, and the
+        // untitled case takes its name.
+        if (QFileInfo::exists(chosen))
+            QFile::remove(chosen);
+        QFile::rename(oldName, chosen);
+    } else {
+        CopyFileForceDir(oldName, chosen);
+    }
+    OpenDatabase(chosen);
+    IsNewFileName = false;
+}
+
+// ---- Recent files ------------------------------------------------------------------------------------
+
+QList<QAction*> TFormMain::RecentFileItems() const
+{
+    QList<QAction*> items;
+    const QList<QAction*> all = mFile->actions();
+    const qsizetype start = all.indexOf(mMRU_Start), stop = all.indexOf(mMRU_Stop);
+    for (qsizetype i = start + 1; i < stop; ++i)
+        items.append(all[i]);
+    return items;
+}
+
+void TFormMain::UpdateMRU(const QString& F)
+{
+    const QString listFile = StartDir + QStringLiteral("Skiftra.mru");
+    QStringList list;
+    QFile in(listFile);
+    if (in.open(QIODevice::ReadOnly)) {
+        const QString text = QString::fromUtf8(in.readAll());
+        list = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+        // The last line break ends the last line; it does not start another.
+        if (!list.isEmpty() && list.last().isEmpty())
+            list.removeLast();
+        in.close();
+    }
+    for (qsizetype i = 0; i < list.size();) {
+        if (list[i] == F || !QFileInfo::exists(list[i]))
+            list.removeAt(i);
+        else
+            ++i;
+    }
+    if (!F.isEmpty()) {
+        list.prepend(F);
+        if (list.size() > MaxRecentFiles)
+            list.removeAt(MaxRecentFiles);
+        QSaveFile out(listFile);
+        if (out.open(QIODevice::WriteOnly)) {
+            for (const QString& entry : list)
+                out.write(entry.toUtf8() + "\r\n");
+            out.commit();
+        }
+    }
+
+    TStartLink* labels[] = {FrameStart1->StartLabel1, FrameStart1->StartLabel2, FrameStart1->StartLabel3};
+    for (int i = 0; i < 3; ++i) {
+        const QString entry = i < list.size() ? list[i] : QString();
+        labels[i]->setText(FileNamePart(entry));
+        labels[i]->setToolTip(entry);
+    }
+
+    for (QAction* item : RecentFileItems()) {
+        mFile->removeAction(item);
+        item->deleteLater();
+    }
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        auto* item = new QAction(QString::number(i + 1) + QLatin1Char(' ') + FileNamePart(list[i]), mFile);
+        item->setStatusTip(list[i]);
+        item->setData(RecentFileTag);
+        connect(item, &QAction::triggered, this, &TFormMain::mOpenClick);
+        mFile->insertAction(mMRU_Stop, item);
+    }
+}

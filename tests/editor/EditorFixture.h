@@ -1,0 +1,82 @@
+#pragma once
+
+// Shared by the main window's tests: a temporary home folder (so the user data folder is
+// "<home>/Documents/Veltrano Skiftra"), a temporary program folder with the case template, the
+// data module, and helpers that build and read case files with SQL.
+
+#include "casedb/fDataModule.h"
+#include "editor/fMain.h"
+#include "foundation/Settings.h"
+#include "platform/desktop/Application.h"
+#include "platform/desktop/Process.h"
+#include "platform/sql/Sql.h"
+
+#include <memory>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TEditorFixture
+{
+public:
+    QTemporaryDir Root;
+    QString Home, ProgramFolder, DataDir;
+
+    TEditorFixture()
+    {
+        Home = Root.filePath(QStringLiteral("home"));
+        ProgramFolder = Root.filePath(QStringLiteral("program"));
+        DataDir = Home + QStringLiteral("/Documents/Veltrano Skiftra");
+        QDir().mkpath(Home);
+        QDir().mkpath(ProgramFolder);
+        qputenv("HOME", Home.toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", Root.filePath(QStringLiteral("config")).toLocal8Bit());
+        for (const char* name : {"empty.was", "Adress.was"})
+            QFile::copy(QStringLiteral(SKIFTRA_PROGRAM_DIR "/") + QLatin1String(name),
+                        ProgramFolder + QLatin1Char('/') + QLatin1String(name));
+        SetProgramDir(ProgramFolder);
+        TApplication::SetTitle(QStringLiteral("Veltrano Skiftra"));
+        if (!DM)
+            DM = new TDM();
+    }
+    ~TEditorFixture() { SetProgramDir(QString()); }
+
+    QString Template() const { return ProgramFolder + QStringLiteral("/empty.was"); }
+
+    // A case file made from the template, then changed by sql.
+    static void MakeCase(const QString& file, const QString& sql = QString(),
+                         const QString& from = QStringLiteral(SKIFTRA_PROGRAM_DIR "/empty.was"))
+    {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile::remove(file);
+        QVERIFY(QFile::copy(from, file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        if (!sql.isEmpty()) {
+            TSqlDatabase db;
+            db.Open(file);
+            db.ExecScript(sql);
+            db.Close();
+        }
+    }
+
+    static QVariant Value(const QString& file, const QString& sql)
+    {
+        TSqlDatabase db;
+        db.Open(file);
+        const QVariant v = db.SelectValue(sql);
+        db.Close();
+        return v;
+    }
+
+    static QByteArray Bytes(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static QStringList Files(const QString& dir)
+    {
+        return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+};

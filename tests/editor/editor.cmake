@@ -1,0 +1,16 @@
+# The main window and the case-file life cycle.
+foreach(test tst_casefile tst_mainwindow)
+  skiftra_add_test(${test} SOURCES ${test}.cpp EditorFixture.h LIBS skiftra_editor)
+  add_dependencies(${test} skiftra_program_files)
+endforeach()
+
+# The calculator's hand-back, with a calculator stand-in on a real X server.
+add_executable(skiftra_calculator_standin standin/calculator.cpp)
+target_link_libraries(skiftra_calculator_standin PRIVATE PkgConfig::XCB)
+skiftra_add_test(tst_calculator SOURCES tst_calculator.cpp EditorFixture.h LIBS skiftra_editor LABELS x11)
+target_compile_definitions(tst_calculator PRIVATE
+  SKIFTRA_CALCULATOR_STANDIN="$<TARGET_FILE:skiftra_calculator_standin>")
+add_dependencies(tst_calculator skiftra_calculator_standin skiftra_program_files)
+# libxkbcommon-x11 reads a counted string past its end while Qt's xcb platform starts.
+set_property(TEST tst_calculator APPEND PROPERTY ENVIRONMENT
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0")

@@ -1,0 +1,546 @@
+// The case-file life cycle on real files: new, open, the version conversion, save as, close with
+// compaction, the save question and the recent-files list.
+#include "EditorFixture.h"
+
+#include "editor/fStart.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/desktop/RecordingDialogs.h"
+
+#include <QAction>
+#include <QDate>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+namespace {
+
+const QString OpenError = QStringLiteral("Fel vid öppnande av skiftraen.\r\n\r\n");
+
+} // namespace
+
+class TestCaseFile : public QObject
+{
+    Q_OBJECT
+
+    TEditorFixture Fx;
+    std::unique_ptr<TFormMain> F;
+
+    QString Case(const QString& name) const { return Fx.DataDir + QLatin1Char('/') + name; }
+
+    QStringList MruLines() const
+    {
+        const QByteArray data = TEditorFixture::Bytes(Case(QStringLiteral("Skiftra.mru")));
+        QStringList lines = QString::fromUtf8(data).split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    void SetNames(const QString& p1, const QString& p2)
+    {
+        for (auto [table, name] : {std::pair{DM->TablePerson1, p1}, std::pair{DM->TablePerson2, p2}}) {
+            if (table->IsEmpty())
+                table->Append();
+            else
+                table->Edit();
+            table->FieldByName(QStringLiteral("Namn"))->SetAsString(name);
+            table->Post();
+        }
+    }
+
+private slots:
+    void init()
+    {
+        QDir(Fx.DataDir).removeRecursively();
+        QDir(Fx.Root.filePath(QStringLiteral("annan"))).removeRecursively();
+        F = std::make_unique<TFormMain>();
+    }
+    void cleanup() { F.reset(); }
+
+    void newCaseTakesSmallestFreeNumber_data()
+    {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("tom mapp") << QStringList{} << QStringLiteral("Skiftra1.skf");
+        QTest::newRow("1 och 2 finns")
+            << QStringList{QStringLiteral("Skiftra1.skf"), QStringLiteral("Skiftra2.skf")}
+            << QStringLiteral("Skiftra3.skf");
+        QTest::newRow("bara 2 finns")
+            << QStringList{QStringLiteral("Skiftra2.skf")} << QStringLiteral("Skiftra1.skf");
+    }
+    void newCaseTakesSmallestFreeNumber()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(QString, expected);
+        for (const QString& name : existing)
+            TEditorFixture::MakeCase(Case(name));
+        TRecordingDialogs dialogs;
+        F->mNewClick();
+        QVERIFY(F->IsDatabaseOpen());
+        QVERIFY(F->IsUntitled());
+        QCOMPARE(F->CaseFileName(), Case(expected));
+        QCOMPARE(F->windowTitle(), expected + QStringLiteral(" - Veltrano Skiftra"));
+        QCOMPARE(F->PageControl->currentIndex(), 1);
+        QVERIFY(!F->TreeView->isHidden());
+        QCOMPARE(dialogs.Calls.size(), 0);
+    }
+
+    // A new case whose file cannot be opened stops at the failed open.
+    void newCaseWithoutTemplateStops()
+    {
+        TRecordingDialogs dialogs;
+        dialogs.UnqueuedAnswer = mrOk;
+        QVERIFY(QFile::rename(Fx.Template(), Fx.Template() + QStringLiteral(".bort")));
+        F->mNewClick();
+        QVERIFY(QFile::rename(Fx.Template() + QStringLiteral(".bort"), Fx.Template()));
+        QCOMPARE(dialogs.Messages().size(), 1);
+        QVERIFY(dialogs.Messages()[0].Text.startsWith(OpenError));
+        QVERIFY(!F->IsDatabaseOpen());
+        QVERIFY(!F->IsUntitled());
+        QCOMPARE(F->windowTitle(), QStringLiteral("Veltrano Skiftra"));
+        QCOMPARE(F->PageControl->currentIndex(), 0);
+        QVERIFY(F->TreeView->isHidden());
+    }
+
+    void versionDecidesConversion_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("debug");
+        QTest::addColumn<int>("answer"); // to "Vill du konvertera databasen?"; -1: not asked
+        QTest::addColumn<bool>("converted");
+        QTest::newRow("1099") << 1099 << false << -1 << true;
+        QTest::newRow("0 (tomt)") << 0 << false << -1 << true;
+        QTest::newRow("1100") << 1100 << false << -1 << false;
+        QTest::newRow("1100 Debug OK") << 1100 << true << int(mrOk) << true;
+        QTest::newRow("1100 Debug Avbryt") << 1100 << true << int(mrCancel) << false;
+        QTest::newRow("1200 Debug OK") << 1200 << true << int(mrOk) << true;
+    }
+    void versionDecidesConversion()
+    {
+        QFETCH(int, version);
+        QFETCH(bool, debug);
+        QFETCH(int, answer);
+        QFETCH(bool, converted);
+        const QString file = Case(QStringLiteral("Berg.skf"));
+        TEditorFixture::MakeCase(
+            file, version ? QStringLiteral("UPDATE System SET Version=%1, KonvDatum=NULL").arg(version)
+                          : QStringLiteral("UPDATE System SET Version=NULL, KonvDatum=NULL"));
+        if (debug) {
+            QFile ini(Fx.DataDir + QStringLiteral("/Skiftra.ini"));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[Skiftra]\r\nDebug=1\r\n");
+        }
+        TRecordingDialogs dialogs;
+        if (answer >= 0)
+            dialogs.Answers.enqueue(answer);
+        F->OpenDatabase(file);
+        QVERIFY(F->IsDatabaseOpen());
+        QCOMPARE(dialogs.Messages().size(), answer >= 0 ? 1 : 0);
+        if (answer >= 0) {
+            QCOMPARE(dialogs.Messages()[0].Text, QStringLiteral("Vill du konvertera databasen?"));
+            QCOMPARE(dialogs.Messages()[0].Buttons, int(mbOK | mbCancel));
+            QCOMPARE(dialogs.Messages()[0].Caption, QStringLiteral("Veltrano Skiftra"));
+        }
+        QCOMPARE(F->StatusText(), converted ? QStringLiteral("Konvertering klar") : QString());
+        F->CloseDatabase();
+        QCOMPARE(
+            TEditorFixture::Value(file, QStringLiteral("SELECT KonvDatum IS NOT NULL FROM System")).toInt(),
+            converted ? 1 : 0);
+    }
+
+    // An old file: fewer and other columns, rows without an identifier, values the new columns
+    // refuse, a table the template lacks, a table missing altogether.
+    void conversionCarriesRowsByColumnName()
+    {
+        const QString file = Case(QStringLiteral("Gammal.skf"));
+        TEditorFixture::MakeCase(
+            file,
+            QStringLiteral(
+                "DROP TABLE Tillg; CREATE TABLE Tillg (ID INTEGER, Tillgang VARCHAR(100), Gammal "
+                "VARCHAR(10));"
+                "INSERT INTO Tillg VALUES (7, 'Villa', 'x'), (NULL, 'Utan id', 'y'), (9, 'Båt', NULL);"
+                "DROP TABLE Skf; CREATE TABLE Skf (ID INTEGER, CivilID VARCHAR(10), Tingsratt VARCHAR(50));"
+                "INSERT INTO Skf VALUES (3, 'inte tal', 'Uppsala tingsrätt');"
+                "DROP TABLE Ant; CREATE TABLE Ant (Nr INTEGER, Anteckningar TEXT); INSERT INTO Ant VALUES "
+                "(4, 'bort');"
+                "DROP TABLE Hus;"
+                "INSERT INTO Person1 (ID, Namn) VALUES (1, 'Åsa Öberg');"
+                "UPDATE System SET SenasteID=41, Version=1099, KonvDatum=NULL;"));
+        TRecordingDialogs dialogs;
+        F->OpenDatabase(file);
+        QVERIFY2(F->IsDatabaseOpen(),
+                 dialogs.Messages().isEmpty() ? "" : qPrintable(dialogs.Messages()[0].Text));
+        F->CloseDatabase();
+
+        auto v = [&](const char* sql) {
+            return TEditorFixture::Value(file, QLatin1String(sql));
+        };
+        QCOMPARE(
+            v("SELECT group_concat(ID || ':' || Tillgang || ':' || ifnull(Varde,'null'), '|') FROM Tillg")
+                .toString(),
+            QStringLiteral("7:Villa:null|9:Båt:null"));
+        QCOMPARE(v("SELECT count(*) FROM pragma_table_info('Tillg') WHERE name='Gammal'").toInt(), 0);
+        QCOMPARE(v("SELECT ifnull(CivilID,'null') || ':' || Tingsratt FROM Skf").toString(),
+                 QStringLiteral("null:Uppsala tingsrätt"));
+        QCOMPARE(v("SELECT count(*) FROM Ant").toInt(), 0);
+        QCOMPARE(v("SELECT count(*) FROM pragma_table_info('Hus')").toInt(), 10);
+        QCOMPARE(v("SELECT Namn FROM Person1 WHERE ID=1").toString(), QStringLiteral("Åsa Öberg"));
+        QCOMPARE(v("SELECT SenasteID FROM System").toInt(), 41);
+        QCOMPARE(v("SELECT Version FROM System").toInt(), 1100);
+        QCOMPARE(v("SELECT substr(KonvDatum,1,10) FROM System").toString(),
+                 QDate::currentDate().toString(Qt::ISODate));
+        QCOMPARE(v("SELECT count(*) FROM System").toInt(), 1);
+        QVERIFY(!QFile::exists(Fx.DataDir + QStringLiteral("/Tmp/conv.tmp")));
+        QCOMPARE(TEditorFixture::Files(Fx.DataDir).filter(QStringLiteral("Gammal")),
+                 QStringList{QStringLiteral("Gammal.skf")});
+    }
+
+    // A conversion that fails leaves the old file exactly as it was.
+    void failedConversionKeepsOriginal_data()
+    {
+        QTest::addColumn<QString>("breakage");
+        QTest::newRow("mallen saknas") << QStringLiteral("template");
+        QTest::newRow("mallen skadad") << QStringLiteral("garbage");
+        QTest::newRow("tabell i mallen saknas") << QStringLiteral("table");
+    }
+    void failedConversionKeepsOriginal()
+    {
+        QFETCH(QString, breakage);
+        const QString file = Case(QStringLiteral("Gammal.skf"));
+        TEditorFixture::MakeCase(
+            file, QStringLiteral("INSERT INTO Tillg (ID, Tillgang, Varde) VALUES (5, 'Bil', 1000);"
+                                 "UPDATE System SET Version=1000;"));
+        const QByteArray before = TEditorFixture::Bytes(file);
+        const QString saved = Fx.Template() + QStringLiteral(".orig");
+        QVERIFY(QFile::rename(Fx.Template(), saved));
+        if (breakage == QLatin1String("garbage")) {
+            QFile t(Fx.Template());
+            QVERIFY(t.open(QIODevice::WriteOnly));
+            t.write(QByteArray(4096, 'x'));
+        } else if (breakage == QLatin1String("table")) {
+            TEditorFixture::MakeCase(Fx.Template(), QStringLiteral("DROP TABLE Tillg"), saved);
+        }
+        TRecordingDialogs dialogs;
+        dialogs.UnqueuedAnswer = mrOk;
+        F->OpenDatabase(file);
+        QFile::remove(Fx.Template());
+        QVERIFY(QFile::rename(saved, Fx.Template()));
+
+        QVERIFY(!F->IsDatabaseOpen());
+        QCOMPARE(dialogs.Messages().size(), 1);
+        QVERIFY(dialogs.Messages()[0].Text.startsWith(OpenError));
+        QCOMPARE(TEditorFixture::Bytes(file), before);
+        QCOMPARE(TEditorFixture::Files(Fx.DataDir).filter(QStringLiteral("Gammal")),
+                 QStringList{QStringLiteral("Gammal.skf")});
+        QVERIFY(!QFile::exists(Fx.DataDir + QStringLiteral("/Tmp/conv.tmp")));
+    }
+
+    // A file that cannot be opened is reported and left untouched: no compaction of it on closing.
+    void openFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("finns inte") << QStringLiteral("missing");
+        QTest::newRow("inte en databas") << QStringLiteral("garbage");
+        QTest::newRow("kolumn saknas") << QStringLiteral("column");
+    }
+    void openFailures()
+    {
+        QFETCH(QString, kind);
+        const QString file = Case(QStringLiteral("Trasig fil.skf"));
+        if (kind == QLatin1String("garbage")) {
+            QDir().mkpath(Fx.DataDir);
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Det här är ingen skiftra.\n");
+        } else if (kind == QLatin1String("column")) {
+            TEditorFixture::MakeCase(file,
+                                     QStringLiteral("CREATE TABLE S2 AS SELECT ID, CivilID, UnderAktenskap, "
+                                                    "Skiftrasalternativ, JamkningProcent, GiftDatum, "
+                                                    "AnsokanID, AnsokanDatum, Tingsratt, Malnummer, "
+                                                    "Betanketid, BetanketidOrsakID, MakeDelgivenDatum, "
+                                                    "FullfoljdTidigast, FullfoljdSenast, DomDatum FROM Skf; "
+                                                    "DROP TABLE Skf; ALTER TABLE S2 RENAME TO Skf;"
+                                                    "CREATE TABLE Skrap(x); INSERT INTO Skrap VALUES "
+                                                    "(randomblob(100000)); DROP TABLE Skrap;"));
+        }
+        const QByteArray before = TEditorFixture::Bytes(file);
+        TRecordingDialogs dialogs;
+        dialogs.UnqueuedAnswer = mrOk;
+        F->OpenDatabase(file);
+        QCOMPARE(dialogs.Messages().size(), 1);
+        const QString text = dialogs.Messages()[0].Text;
+        QVERIFY2(text.startsWith(OpenError) && text.size() > OpenError.size(), qPrintable(text));
+        QCOMPARE(dialogs.Messages()[0].Buttons, int(mbOK | mbCancel));
+        QVERIFY(!F->IsDatabaseOpen());
+        QCOMPARE(F->CaseFileName(), QString());
+        QCOMPARE(F->windowTitle(), QStringLiteral("Veltrano Skiftra"));
+        QCOMPARE(F->PageControl->currentIndex(), 0);
+        QVERIFY(F->TreeView->isHidden());
+        F->mCloseClick();
+        QCOMPARE(TEditorFixture::Bytes(file), before);
+        for (const QString& name : TEditorFixture::Files(Fx.DataDir))
+            QVERIFY2(!name.contains(QLatin1Char('~')), qPrintable(name));
+        QVERIFY(!MruLines().contains(file));
+    }
+
+    void saveQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("chosen"); // the Save As dialog's answer; empty: cancelled
+        QTest::addColumn<bool>("goesOn");
+        QTest::newRow("Nej") << int(mrNo) << QString() << true;
+        QTest::newRow("Avbryt") << int(mrCancel) << QString() << false;
+        QTest::newRow("stängd ruta") << int(mrNone) << QString() << false;
+        QTest::newRow("Ja, namn valt") << int(mrYes) << QStringLiteral("Ekberg.skf") << true;
+        QTest::newRow("Ja, dialogen avbruten") << int(mrYes) << QString() << false;
+    }
+    void saveQuestion()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, chosen);
+        QFETCH(bool, goesOn);
+        TRecordingDialogs dialogs;
+        F->mNewClick();
+        const QString untitled = F->CaseFileName();
+        dialogs.Answers.enqueue(answer);
+        if (!chosen.isEmpty())
+            dialogs.FileAnswers.enqueue(Case(chosen));
+        F->mCloseClick();
+        QCOMPARE(dialogs.Messages()[0].Text, QStringLiteral("Vill du spara ändringar i Skiftra1.skf?"));
+        QCOMPARE(dialogs.Messages()[0].Buttons, int(mbYes | mbNo | mbCancel));
+        QCOMPARE(dialogs.Messages()[0].Type, TMsgDlgType::Confirmation);
+        QCOMPARE(F->IsDatabaseOpen(), !goesOn);
+        if (goesOn) {
+            QCOMPARE(F->PageControl->currentIndex(), 0);
+            QVERIFY(!QFile::exists(untitled));
+        } else {
+            QVERIFY(F->IsUntitled());
+            QCOMPARE(F->CaseFileName(), untitled);
+        }
+        if (!chosen.isEmpty())
+            QVERIFY(QFile::exists(Case(chosen)));
+    }
+
+    void saveAs()
+    {
+        TRecordingDialogs dialogs;
+        F->mNewClick();
+        SetNames(QStringLiteral("Anna"), QStringLiteral("Per Berg"));
+        dialogs.FileAnswers.enqueue(Case(QStringLiteral("Ekberg.skf")));
+        F->mSaveClick();
+        // The proposal is built from the parties' names.
+        QCOMPARE(QFileInfo(dialogs.CallsOf(TRecordingDialogs::TKind::SaveFile)[0].Dir).fileName(),
+                 QStringLiteral("Anna_Per_Berg"));
+        QCOMPARE(F->CaseFileName(), Case(QStringLiteral("Ekberg.skf")));
+        QVERIFY(!F->IsUntitled());
+        QVERIFY(!QFile::exists(Case(QStringLiteral("Skiftra1.skf"))));
+        QCOMPARE(MruLines().first(), Case(QStringLiteral("Ekberg.skf")));
+        QCOMPARE(DM->TablePerson1->FieldByName(QStringLiteral("Namn"))->AsString(), QStringLiteral("Anna"));
+
+        // A named case is copied: both files remain.
+        dialogs.FileAnswers.enqueue(Case(QStringLiteral("Berg.skf")));
+        F->mSaveAsClick();
+        QCOMPARE(QFileInfo(dialogs.CallsOf(TRecordingDialogs::TKind::SaveFile)[1].Dir).fileName(),
+                 QStringLiteral("Ekberg.skf"));
+        QCOMPARE(F->CaseFileName(), Case(QStringLiteral("Berg.skf")));
+        QVERIFY(QFile::exists(Case(QStringLiteral("Ekberg.skf"))));
+        QCOMPARE(MruLines().mid(0, 2),
+                 (QStringList{Case(QStringLiteral("Berg.skf")), Case(QStringLiteral("Ekberg.skf"))}));
+        QCOMPARE(F->windowTitle(), QStringLiteral("Berg.skf - Veltrano Skiftra"));
+    }
+
+    void saveAsOntoOwnName()
+    {
+        TRecordingDialogs dialogs;
+        F->mNewClick();
+        const QString name = F->CaseFileName();
+        const QByteArray before = TEditorFixture::Bytes(name);
+        dialogs.FileAnswers.enqueue(name);
+        F->mSaveAsClick();
+        QVERIFY(!F->IsUntitled());
+        QVERIFY(F->IsDatabaseOpen());
+        QCOMPARE(F->CaseFileName(), name);
+        QCOMPARE(TEditorFixture::Bytes(name), before);
+    }
+
+    void saveAsUntitledReplacesAgreedFile()
+    {
+        const QString other = Case(QStringLiteral("Annan.skf"));
+        TEditorFixture::MakeCase(
+            other, QStringLiteral("INSERT INTO Tillg (ID, Tillgang) VALUES (1, 'Annans villa')"));
+        TRecordingDialogs dialogs;
+        F->mNewClick();
+        SetNames(QStringLiteral("Anna"), QStringLiteral("Per"));
+        dialogs.FileAnswers.enqueue(other);
+        F->mSaveAsClick();
+        QCOMPARE(F->CaseFileName(), other);
+        QCOMPARE(DM->TablePerson1->FieldByName(QStringLiteral("Namn"))->AsString(), QStringLiteral("Anna"));
+        QVERIFY(DM->TableTillg->IsEmpty());
+        QVERIFY(!QFile::exists(Case(QStringLiteral("Skiftra1.skf"))));
+    }
+
+    void defaultCaseFileName_data()
+    {
+        QTest::addColumn<QString>("p1");
+        QTest::addColumn<QString>("p2");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Anna och Per Berg")
+            << QStringLiteral("Anna") << QStringLiteral("Per Berg") << QStringLiteral("Anna_Per_Berg");
+        QTest::newRow("tecken") << QStringLiteral("A<b>:\"c") << QStringLiteral("d/e\\f|g?h*")
+                                << QStringLiteral("A_b___c_d_e_f_g_h_");
+        QTest::newRow("tomma") << QString() << QString() << QStringLiteral("Skiftra1.skf");
+        QTest::newRow("kort") << QStringLiteral("A") << QString() << QStringLiteral("Skiftra1.skf");
+        QTest::newRow("tre tecken") << QStringLiteral("Å") << QStringLiteral("Ö") << QStringLiteral("Å_Ö");
+    }
+    void defaultCaseFileName()
+    {
+        QFETCH(QString, p1);
+        QFETCH(QString, p2);
+        QFETCH(QString, expected);
+        TRecordingDialogs dialogs;
+        F->mNewClick();
+        SetNames(p1, p2);
+        F->mSaveAsClick(); // cancelled
+        QCOMPARE(QFileInfo(dialogs.CallsOf(TRecordingDialogs::TKind::SaveFile)[0].Dir).fileName(), expected);
+        QVERIFY(F->IsUntitled());
+    }
+
+    void recentFiles()
+    {
+        TRecordingDialogs dialogs;
+        QStringList files;
+        for (int i = 1; i <= 6; ++i) {
+            files.append(Case(QStringLiteral("Fall %1 äö.skf").arg(i)));
+            TEditorFixture::MakeCase(files.last());
+        }
+        for (const QString& file : files) {
+            F->OpenDatabase(file);
+            F->mCloseClick();
+        }
+        // Six opened: the oldest is gone, the newest heads the list.
+        QCOMPARE(MruLines(), (QStringList{files[5], files[4], files[3], files[2], files[1]}));
+        QVERIFY(TEditorFixture::Bytes(Case(QStringLiteral("Skiftra.mru"))).endsWith("äö.skf\r\n"));
+
+        // Reopening a listed case moves it to the top once.
+        F->OpenDatabase(files[2]);
+        F->mCloseClick();
+        QCOMPARE(MruLines(), (QStringList{files[2], files[5], files[4], files[3], files[1]}));
+
+        // The start page and the File menu show the list.
+        QCOMPARE(F->FrameStart1->StartLabel1->text(), QStringLiteral("Fall 3 äö.skf"));
+        QCOMPARE(F->FrameStart1->StartLabel1->toolTip(), files[2]);
+        QCOMPARE(F->FrameStart1->StartLabel3->toolTip(), files[4]);
+        const QList<QAction*> items = F->RecentFileItems();
+        QCOMPARE(items.size(), 5);
+        QCOMPARE(items[0]->text(), QStringLiteral("1 Fall 3 äö.skf"));
+        QCOMPARE(items[4]->text(), QStringLiteral("5 Fall 2 äö.skf"));
+        QCOMPARE(items[1]->statusTip(), files[5]);
+
+        // A deleted file drops out at the next update; letter case makes another entry.
+        QVERIFY(QFile::remove(files[5]));
+        const QString upper = Case(QStringLiteral("FALL 3 ÄÖ.skf"));
+        TEditorFixture::MakeCase(upper);
+        F->OpenDatabase(upper);
+        F->mCloseClick();
+        QCOMPARE(MruLines(), (QStringList{upper, files[2], files[4], files[3], files[1]}));
+
+        // A recent-file item opens its case without a dialog.
+        F->RecentFileItems()[2]->trigger();
+        QCOMPARE(F->CaseFileName(), files[4]);
+        QCOMPARE(dialogs.CallsOf(TRecordingDialogs::TKind::OpenFile).size(), 0);
+        F->mCloseClick();
+
+        // With fewer entries the labels empty themselves.
+        for (const QString& file : {upper, files[2], files[4], files[3]})
+            QFile::remove(file);
+        F->mCloseClick();
+        F->OpenDatabase(files[1]);
+        F->mCloseClick();
+        QCOMPARE(F->FrameStart1->StartLabel2->text(), QString());
+        QCOMPARE(F->RecentFileItems().size(), 1);
+    }
+
+    void closeWithoutCase()
+    {
+        TRecordingDialogs dialogs;
+        F->PageControl->setCurrentIndex(3);
+        F->mCloseClick();
+        QCOMPARE(F->PageControl->currentIndex(), 0);
+        QCOMPARE(dialogs.Calls.size(), 0);
+        QCOMPARE(F->windowTitle(), QStringLiteral("Veltrano Skiftra"));
+    }
+
+    void closeCompacts()
+    {
+        const QString file = Case(QStringLiteral("Ekberg.skf"));
+        TEditorFixture::MakeCase(
+            file, QStringLiteral("CREATE TABLE Skrap(x); INSERT INTO Skrap VALUES (randomblob(200000));"
+                                 "DROP TABLE Skrap;"));
+        QVERIFY(TEditorFixture::Value(file, QStringLiteral("PRAGMA freelist_count")).toInt() > 0);
+        F->OpenDatabase(file);
+        F->mCloseClick();
+        QCOMPARE(TEditorFixture::Value(file, QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
+        QCOMPARE(TEditorFixture::Files(Fx.DataDir).filter(QStringLiteral("Ekberg")),
+                 QStringList{QStringLiteral("Ekberg.skf")});
+
+        // A leftover compaction file blocks the compaction; the case still closes.
+        TEditorFixture::MakeCase(
+            file, QStringLiteral("CREATE TABLE Skrap(x); INSERT INTO Skrap VALUES (randomblob(200000));"
+                                 "DROP TABLE Skrap;"));
+        QFile blocker(Case(QStringLiteral("Ekberg.~kf")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.write("kvar");
+        blocker.close();
+        F->OpenDatabase(file);
+        F->mCloseClick();
+        QVERIFY(!F->IsDatabaseOpen());
+        QVERIFY(TEditorFixture::Value(file, QStringLiteral("PRAGMA freelist_count")).toInt() > 0);
+        QCOMPARE(TEditorFixture::Bytes(Case(QStringLiteral("Ekberg.~kf"))), QByteArray("kvar"));
+    }
+
+    // Closing the window asks about an untitled case; Cancel keeps the window and the case.
+    void closingWindowAsksForUntitled()
+    {
+        TRecordingDialogs dialogs;
+        F->mNewClick();
+        F->show();
+        dialogs.Answers.enqueue(mrCancel);
+        QVERIFY(!F->close());
+        QVERIFY(F->isVisible());
+        QVERIFY(F->IsDatabaseOpen());
+        QVERIFY(AppSettings != nullptr);
+        dialogs.Answers.enqueue(mrNo);
+        QVERIFY(F->close());
+        QVERIFY(!F->IsDatabaseOpen());
+        QVERIFY(AppSettings == nullptr);
+        QVERIFY(!QFile::exists(Case(QStringLiteral("Skiftra1.skf"))));
+    }
+
+    // A save that fails on closing keeps the window open, with its settings and its case.
+    void failedSaveOnClosingKeepsWindow()
+    {
+        const QString file = Case(QStringLiteral("Låst.skf"));
+        TEditorFixture::MakeCase(file, QStringLiteral("INSERT INTO Person1 (ID, Namn) VALUES (1, 'Anna');"
+                                                      "CREATE TRIGGER nej BEFORE UPDATE ON Person1 BEGIN "
+                                                      "SELECT RAISE(ABORT, 'skrivskyddad rad'); END;"));
+        TRecordingDialogs dialogs;
+        F->OpenDatabase(file);
+        F->show();
+        DM->TablePerson1->Edit();
+        DM->TablePerson1->FieldByName(QStringLiteral("Namn"))->SetAsString(QStringLiteral("Annika"));
+        QVERIFY(!F->close());
+        QVERIFY(F->isVisible());
+        QVERIFY(AppSettings != nullptr);
+        QVERIFY(F->IsDatabaseOpen());
+        QCOMPARE(dialogs.Messages().size(), 1);
+        QVERIFY(dialogs.Messages()[0].Text.contains(QStringLiteral("skrivskyddad rad")));
+        QCOMPARE(AppSettings->GetExeDir(), Fx.ProgramFolder + QLatin1Char('/'));
+        DM->TablePerson1->Cancel();
+        QVERIFY(F->close());
+        QVERIFY(AppSettings == nullptr);
+    }
+};
+
+QTEST_MAIN(TestCaseFile)
+#include "tst_casefile.moc"
