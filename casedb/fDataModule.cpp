@@ -63,11 +63,19 @@ std::vector<TField*> DeclareFields(TDataSet* DataSet, const TTableDef& Table)
 int TakeNextID(TDataSet* CounterTable)
 {
     CounterTable->Edit();
-    TField* counter = CounterTable->Field(0);
-    const int id = counter->AsInteger() + 1;
-    counter->SetAsInteger(id);
-    CounterTable->Post();
-    return id;
+    try {
+        TField* counter = CounterTable->Field(0);
+        const int id = counter->AsInteger() + 1;
+        counter->SetAsInteger(id);
+        CounterTable->Post();
+        return id;
+    } catch (...) {
+        // A counter that could not be stored is not left half-edited, where the next caller would
+        // count on from a number that was never stored.
+        if (CounterTable->State() == dsEdit || CounterTable->State() == dsInsert)
+            CounterTable->Cancel();
+        throw;
+    }
 }
 
 QString FirstWordOfName(const QString& Namn)
@@ -92,6 +100,8 @@ TDM::TDM()
     ADOConnection = new TConnection;
     ADOConnectionConv = new TConnection;
     ADOConnectionAdress = new TConnection;
+    for (TConnection* c : {ADOConnection, ADOConnectionConv, ADOConnectionAdress})
+        c->SetKeepConnection(false);
 
     ADOQuery = new TQuery(ADOConnection);
     ADOQuery->SetName(QStringLiteral("ADOQuery"));

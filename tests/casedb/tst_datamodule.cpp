@@ -70,6 +70,7 @@ private slots:
     void storedRule();
     void counterAcrossTables();
     void newRowWithoutCounter();
+    void counterThatCannotBeStored();
     void classOfNewRow_data();
     void classOfNewRow();
     void firstWordOfName_data();
@@ -229,6 +230,23 @@ void TestDataModule::newRowWithoutCounter()
     OpenCase(*dm, dir->filePath(QStringLiteral("Tom.skf")));
     dm->TablePerson2->Append();
     QCOMPARE(dm->TablePerson2ID->AsInteger(), 1);
+}
+
+void TestDataModule::counterThatCannotBeStored()
+{
+    // A write that fails as on a full disk.
+    QStringList rows = exampleRows;
+    rows << QStringLiteral(
+        "CREATE TRIGGER Full BEFORE UPDATE ON System BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    MakeCase(file, rows);
+    OpenCase(*dm, file);
+    QVERIFY_THROWS_EXCEPTION(ESqliteError, dm->TableTillg->Append());
+    QCOMPARE(dm->TableTillg->State(), dsBrowse);
+    QCOMPARE(dm->TableSystem->State(), dsBrowse);
+    QCOMPARE(dm->TableSystem->Field(0)->AsInteger(), 10);
+    QVERIFY_THROWS_EXCEPTION(ESqliteError, GetNextID());
+    QCOMPARE(dm->TableSystem->Field(0)->AsInteger(), 10);
+    QCOMPARE(Stored(file, QStringLiteral("SELECT SenasteID FROM System")).toInt(), 10);
 }
 
 void TestDataModule::classOfNewRow_data()
