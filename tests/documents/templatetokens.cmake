@@ -1,0 +1,1 @@
+skiftra_add_test(tst_templatetokens SOURCES tst_templatetokens.cpp LIBS skiftra_documents)
