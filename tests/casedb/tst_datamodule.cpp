@@ -369,7 +369,13 @@ void TestDataModule::caseWithoutDeclaredColumn()
     }();
     dm->ADOConnection->SetFileName(file);
     dm->TableAnt->Open();
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, dm->TableSkf->Open());
+    QString message;
+    try {
+        dm->TableSkf->Open();
+    } catch (const EDatabaseError& e) {
+        message = e.Message();
+    }
+    QVERIFY2(message.contains(QLatin1String("BetanketidDatum")), qPrintable(message));
     QVERIFY(!dm->TableSkf->Active());
     dm->TableAnt->Close();
     QFile f(file);
