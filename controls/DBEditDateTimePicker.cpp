@@ -92,7 +92,9 @@ TDBEditDateTimePicker::TDBEditDateTimePicker(QWidget* owner)
     FDBEdit->SetAutoApplyEditMask(FAutoApplyEditMask);
     FDBEdit->setFrame(false);
     FDBEdit->setAutoFillBackground(true);
-    FDBEdit->setFocusPolicy(Qt::ClickFocus);
+    // Tab passes over a widget that hands its focus on to another, so the tab stop of the picker
+    // is carried by its edit.
+    FDBEdit->setFocusPolicy(Qt::StrongFocus);
     // The edit's place is fixed now and kept when the picker is resized later. It is as wide as a
     // full date needs in the picker's font, never narrower than 59 pixels.
     const int border = 1;

@@ -180,6 +180,23 @@ void TDBEdit::ValidateEdit() const
         throw EDatabaseError(InvalidInputText, dbeInvalidValue);
 }
 
+void TDBEdit::ShowText(const QString& text)
+{
+    // The same text shown again (the record went into editing) keeps the caret and the selection,
+    // so that the key that started the edit lands where the user put it.
+    const QString before = displayText();
+    const int cursor = cursorPosition();
+    const int start = selectionStart();
+    const int selectionLength = selectedText().size();
+    setText(text);
+    if (displayText() == before) {
+        if (start >= 0)
+            setSelection(start, selectionLength);
+        else
+            setCursorPosition(cursor);
+    }
+}
+
 void TDBEdit::DataChange()
 {
     // Showing the field is no edit by the user.
@@ -197,15 +214,15 @@ void TDBEdit::DataChange()
             // A date under a date mask is always shown, and read back, in the mask's own order of
             // year, month and day, whatever the locale's short date format is.
             const TDateEditMask dateMask(FEditMask);
-            setText(field->IsNull() ? QString() : dateMask.TextForDate(field->AsDateTime().date()));
+            ShowText(field->IsNull() ? QString() : dateMask.TextForDate(field->AsDateTime().date()));
         } else if (FFocused && FDataLink->CanModify()) {
-            setText(field->Text());
+            ShowText(field->Text());
         } else {
-            setText(field->DisplayText());
+            ShowText(field->DisplayText());
         }
     } else {
         SetEditMask(QString());
-        setText(QString());
+        ShowText(QString());
     }
     FShowing = false;
 }

@@ -60,6 +60,7 @@ protected:
 
 private:
     void UserEdited();
+    void ShowText(const QString& text);
     bool IsValidChar(QChar c) const;
     bool IsDateMask() const;
 
