@@ -5,10 +5,12 @@
 #include "platform/format/Format.h"
 #include "StandIn.h"
 
+#include <csignal>
 #include <QFrame>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <sys/resource.h>
 
 class TestGlobal : public QObject
 {
@@ -160,6 +162,29 @@ private slots:
         QCOMPARE(Read(existing), QByteArray("nytt innehåll"));
         const QStringList left = QDir(temp.path()).entryList(QDir::Files | QDir::Hidden);
         QCOMPARE(left, (QStringList{"finns.skf", "källa.skf", "låst.skf"}));
+    }
+
+    void CopyThatCannotBeWrittenWholeLeavesTheTargetAsItWas()
+    {
+        // A file-size limit stands in for a full disk: the write of the copy fails part way.
+        QTemporaryDir temp;
+        const QString source = temp.filePath("stor.skf");
+        Write(source, QByteArray(200000, 's'), ReadWrite);
+        const QString dest = temp.filePath("mål.skf");
+        Write(dest, "gammalt", ReadWrite);
+        rlimit old{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = 50000;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool copied = ::CopyFileForceDir(source, dest);
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldHandler);
+        QVERIFY(!copied);
+        QCOMPARE(Read(dest), QByteArray("gammalt"));
+        QCOMPARE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"mål.skf", "stor.skf"}));
     }
 
     void CopyFileIfMissing()
