@@ -3,9 +3,11 @@
 
 #include <functional>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -127,6 +129,47 @@ private slots:
         QCOMPARE(value, QString("ny text"));
         texts.sort();
         QCOMPARE(texts, (QStringList{"Avbryt", "OK"}));
+    }
+
+    void SaveAsksBeforeAnExistingFileIsChosen()
+    {
+        QTemporaryDir dir;
+        QFile existing(dir.filePath("finns.skf"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.close();
+        TRecordingDialogs question; // answers the overwrite question only
+        question.Answers << mrNo << mrYes;
+        TDialogs real;
+        int shown = 0;
+        std::function<void(QWidget*)> choose = [&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dialog);
+            ++shown;
+            QCOMPARE(dialog->labelText(QFileDialog::Accept), QString("Spara"));
+            QCOMPARE(dialog->labelText(QFileDialog::Reject), QString("Avbryt"));
+            dialog->selectFile(dir.filePath("finns.skf"));
+            if (shown == 1)
+                WhenModal(choose); // asked again after the first No
+            static_cast<QDialog*>(dialog)->accept();
+        };
+        WhenModal(choose);
+        const QString chosen = real.SaveFileName(nullptr, "Spara som", dir.path(), "Skiftra (*.skf)", "skf");
+        QCOMPARE(chosen, dir.filePath("finns.skf"));
+        QCOMPARE(shown, 2);
+        QCOMPARE(question.Messages().size(), 2);
+        QVERIFY(question.Messages()[0].Text.contains("finns redan"));
+        QCOMPARE(question.Messages()[0].Buttons, int(mbYes | mbNo));
+        QCOMPARE(question.Messages()[0].DefaultButton, int(mbNo));
+
+        // A new name is taken without a question, with the default suffix added.
+        WhenModal([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            dialog->selectFile(dir.filePath("ny"));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QCOMPARE(real.SaveFileName(nullptr, "Spara som", dir.path(), "Skiftra (*.skf)", "skf"),
+                 dir.filePath("ny.skf"));
+        QCOMPARE(question.Messages().size(), 2);
     }
 
     void RecordingDoubleReplacesAndRestores()
