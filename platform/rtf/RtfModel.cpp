@@ -641,9 +641,9 @@ TRtfSection* TRtfDocument::Append(const TRtfDocument& other, bool asNewSection, 
             first = c.get();
         root->AppendChild(std::move(c));
     }
+    // All blocks are taken along, after this document's own: where both have a block of the same
+    // kind and range, the first in the list is the one that is found.
     for (const auto& b : other.Blocks()) {
-        if (FHeaderFooter.Find(b->Kind, b->Range, QStringLiteral("*"), b->Section))
-            continue;
         TRtfTextBlock* nb = AddBlock(b->Kind, b->Range, b->Section);
         nb->Name = b->Name;
         for (TRtfParagraph* p = b->FirstPar(); p; p = p->NextSibling())

@@ -504,7 +504,7 @@ public:
 
     // Empties the body and the header and footer blocks; styles and page setup stay unless asked.
     void Clear(bool clearStyles = false, bool clearPageInfo = false);
-    // Adds another document's body (and the header and footer blocks it has that this lacks);
+    // Adds another document's body and its header and footer blocks (after this one's own);
     // with asNewSection the added text starts a section of its own, which is returned.
     TRtfSection* Append(const TRtfDocument& other, bool asNewSection, bool newPage);
 

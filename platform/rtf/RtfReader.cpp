@@ -273,6 +273,19 @@ void TParser::Pop()
         FinishFontEntry();
     }
     FStack.pop_back();
+    if (leaving.Dest == TDest::FontTable && S().Dest != TDest::FontTable) {
+        // Text that names no font is in the default font, which is known from here on.
+        auto it = FFontByNumber.find(FDeffNumber);
+        if (it != FFontByNumber.end()) {
+            FDoc.DefaultFont = it->second;
+            FDoc.DefaultAttr.Font = it->second;
+            for (TState& st : FStack) {
+                st.Attr.Font = it->second;
+                st.AttrIndex = -1;
+            }
+            UpdateCodePage();
+        }
+    }
     FSkip = 0;
     if (FMergeObj && FStack.size() < FMergeDepth) {
         InsertObject(std::move(FMergeObj));
@@ -1267,6 +1280,10 @@ void TParser::HandleControl(const TControl& c, int& pos, bool ignorable)
         else if (last == 'r')
             range = FDoc.FacingPages ? wpraOnOddPages : wpraOnAllPages;
         StartHeaderFooter(kind, range);
+        return;
+    }
+    if (w == "outlinerestart") {
+        FSection->Select |= wpsec_ResetOutlineNums;
         return;
     }
     if (w == "nesttableprops") {
