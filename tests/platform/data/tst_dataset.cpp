@@ -311,6 +311,52 @@ const std::map<QString, TScenario>& Scenarios()
                  c.Select(QStringLiteral("SELECT group_concat(ID || ':' || Summa, ' ') FROM Tid")).toString(),
                  QStringLiteral("1:30.0 2:15.0"));
          }},
+        {"a control's write whose field handler posts",
+         [](TCase& c) {
+             c.Exec(QStringLiteral("INSERT INTO Tid (ID, Minuter, Summa) VALUES (1, 10, 10)"));
+             TTable tid(&c.Connection);
+             tid.SetTableName(QStringLiteral("Tid"));
+             tid.Open();
+             TField* minuter = tid.FieldByName(QStringLiteral("Minuter"));
+             TField* summa = tid.FieldByName(QStringLiteral("Summa"));
+             int totals = 0;
+             minuter->OnChange = [&](TField*) {
+                 summa->SetAsFloat(minuter->AsFloat());
+                 ++totals;
+                 tid.First(); // posts the row the control is writing
+             };
+             TDataSource source(&tid);
+             TFieldDataLink link;
+             QString typed;
+             link.OnUpdateData = [&] {
+                 link.Field()->SetText(typed);
+             };
+             link.SetDataSource(&source);
+             link.SetFieldName(QStringLiteral("Minuter"));
+             // The cell editor holds a new value of a new row when the user moves on.
+             tid.Append();
+             tid.FieldByName(QStringLiteral("ID"))->SetAsInteger(2);
+             QVERIFY(link.Edit());
+             typed = QStringLiteral("25");
+             link.Modified();
+             tid.Prior();
+             QCOMPARE(totals, 1);
+             QCOMPARE(tid.State(), dsBrowse);
+             QCOMPARE(
+                 c.Select(QStringLiteral("SELECT group_concat(ID || ':' || Summa, ' ') FROM Tid")).toString(),
+                 QStringLiteral("1:10.0 2:25.0"));
+             // The same through an explicit post.
+             tid.Last();
+             link.Edit();
+             typed = QStringLiteral("30");
+             link.Modified();
+             tid.Post();
+             QCOMPARE(totals, 2);
+             QCOMPARE(tid.RecordCount(), 2);
+             QCOMPARE(
+                 c.Select(QStringLiteral("SELECT group_concat(ID || ':' || Summa, ' ') FROM Tid")).toString(),
+                 QStringLiteral("1:10.0 2:30.0"));
+         }},
         {"a cancelled new row leaves a gap in the counter",
          [](TCase& c) {
              c.System.Open();
