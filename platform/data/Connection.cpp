@@ -15,6 +15,8 @@ TConnection::~TConnection()
 
 void TConnection::SetFileName(const QString& fileName)
 {
+    if (fileName == FFileName)
+        return;
     if (Connected())
         throw EDatabaseError(QStringLiteral("Anslutningen är öppen; filen kan inte bytas."),
                              dbeInvalidOperation);
