@@ -288,14 +288,9 @@ double TField::AsFloat() const
         return raw.toDouble();
     const QString text = raw.toString();
     double v = 0;
-    if (TryStrToFloat(text, v))
-        return v;
-    // Text written by other programs uses the point as decimal separator.
-    bool ok = false;
-    v = text.trimmed().toDouble(&ok);
-    if (ok && std::isfinite(v))
-        return v;
-    InvalidValue(text, QStringLiteral("tal"));
+    if (!TryStrToFloat(text, v))
+        InvalidValue(text, QStringLiteral("tal"));
+    return v;
 }
 
 QString TField::AsString() const
@@ -339,15 +334,9 @@ QString TField::FormatValue(const QVariant& raw, bool display) const
     switch (FDataType) {
     case ftInteger:
     case ftFloat: {
-        double v = 0;
-        if (IsNumeric(raw)) {
-            v = raw.toDouble();
-        } else {
-            bool ok = false;
-            v = raw.toString().trimmed().toDouble(&ok);
-            if (!ok)
-                return raw.toString();
-        }
+        if (!IsNumeric(raw))
+            return raw.toString(); // text in a number column: shown as the file holds it
+        const double v = raw.toDouble();
         if (!format.isEmpty())
             return FormatFloat(format, v);
         if (FDataType == ftInteger && !IsFloating(raw))
