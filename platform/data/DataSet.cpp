@@ -1439,6 +1439,8 @@ int TQuery::ExecSQL()
     Close();
     if (!Connection())
         throw EDatabaseError(QStringLiteral("%1 saknar anslutning.").arg(DescribeSelf()), dbeNotOpen);
+    // A connection opened only for this statement closes again after it, as after a dataset.
+    const bool wasConnected = Connection()->Connected();
     TSqlDatabase& db = Database();
     int rows = 0;
     try {
@@ -1446,9 +1448,11 @@ int TQuery::ExecSQL()
         statement.BindAll(FParams);
         rows = statement.Execute();
     } catch (...) {
-        Connection()->DataSetClosed();
+        if (!wasConnected)
+            Connection()->DataSetClosed();
         throw;
     }
-    Connection()->DataSetClosed();
+    if (!wasConnected)
+        Connection()->DataSetClosed();
     return rows;
 }
