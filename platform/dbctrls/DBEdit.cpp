@@ -206,10 +206,11 @@ void TDBEdit::DataChange()
         const bool number = field->DataType() == ftInteger || field->DataType() == ftFloat;
         setAlignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
         SetEditMask(field->EditMask());
-        if (FEditMask.isEmpty() && field->DataType() == ftString && field->Size() > 0)
-            setMaxLength(field->Size());
-        else
-            setMaxLength(32767);
+        // Setting the limit sets the text again, which would drop the user's selection.
+        const int limit =
+            FEditMask.isEmpty() && field->DataType() == ftString && field->Size() > 0 ? field->Size() : 32767;
+        if (maxLength() != limit)
+            setMaxLength(limit);
         if (IsDateMask()) {
             // A date under a date mask is always shown, and read back, in the mask's own order of
             // year, month and day, whatever the locale's short date format is.

@@ -1,0 +1,1 @@
+skiftra_add_test(tst_dbedits SOURCES tst_dbedits.cpp LIBS skiftra_dbctrls skiftra_casedb skiftra_desktop)
