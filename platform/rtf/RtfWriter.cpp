@@ -312,6 +312,11 @@ void TOut::WriteText(const TRtfParagraph* p)
     for (int i = 0; i < n; ++i) {
         const uint32_t a = p->CharAttrIndex(i);
         if (a != attr) {
+            // Each run is a group of its own: some readers lose text when \plain follows
+            // \super at one level.
+            if (attr != UINT32_MAX)
+                FOut += '}';
+            FOut += '{';
             attr = a;
             WriteAttr(FDoc.Attr(a));
             cp = (FCodePage == 1252 || FCodePage == TRtfCodePage::Symbol) ? TRtfCodePage::Get(FCodePage)
@@ -366,6 +371,8 @@ void TOut::WriteText(const TRtfParagraph* p)
             AppendUnicode(FOut, c);
         }
     }
+    if (attr != UINT32_MAX)
+        FOut += '}';
 }
 
 void TOut::WriteObject(const TRtfTextObject* o)

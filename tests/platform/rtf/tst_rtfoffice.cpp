@@ -1,0 +1,211 @@
+// LibreOffice reads what we write: Swedish letters, tables, pictures, header and footer on every
+// page, check boxes, and appended sections each numbered from page 1.
+
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
+#include "platform/rtf/WPRichText.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Converts a file with LibreOffice in a private profile, so that tests can run side by side.
+QString Convert(const QTemporaryDir& dir, const QString& file, const QString& filter, const QString& ext)
+{
+    const QString profile = QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("soffice"),
+            {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+             QStringLiteral("--norestore"), QStringLiteral("--convert-to"), filter,
+             QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")), file});
+    if (!p.waitForFinished(240000))
+        return QString();
+    const QString out =
+        dir.filePath(QStringLiteral("out/") + QFileInfo(file).completeBaseName() + QLatin1Char('.') + ext);
+    return QFile::exists(out) ? out : QString();
+}
+
+QString ReadText(const QString& file)
+{
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll());
+}
+
+QString PdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QByteArray PngBytes()
+{
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+// One letter: text with Swedish letters, a table, a picture and check-box characters.
+QByteArray LetterRtf(int n)
+{
+    QByteArray rtf =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 DejaVu Sans;}}"
+        "{\\header \\pard\\plain\\f0\\fs20 Sidhuvud Skiftra\\par}"
+        "{\\footer \\pard\\plain\\qc\\f0\\fs20 Sida {\\field{\\*\\fldinst { PAGE }}{\\fldrslt {1}}}\\par}"
+        "\\pard\\plain\\f0\\fs24 Brev " +
+        QByteArray::number(n) +
+        " till \\'c5sa \\'d6berg, R\\u229?ksv\\'e4gen 3, \\u8364? 5\\par"
+        "\\trowd\\trgaph108\\cellx3000\\cellx6000\\pard\\plain\\intbl\\f0\\fs24 Tillg\\'e5ng\\cell "
+        "V\\'e4rde\\cell\\row"
+        "\\trowd\\trgaph108\\cellx3000\\cellx6000\\pard\\plain\\intbl\\f0\\fs24 Bil\\cell 120 000\\cell\\row"
+        "\\pard\\plain\\f0\\fs24 Bild: {\\pict\\pngblip\\picw40\\pich20\\picwgoal600\\pichgoal300 " +
+        PngBytes().toHex() +
+        "}\\par"
+        "\\pard\\plain\\f0\\fs24 Ja \\'a8 Nej \\'a8\\par}";
+    return rtf;
+}
+
+} // namespace
+
+class TestRtfOffice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void officeReadsWhatWeWrite();
+    void officeResavesIntoTheSameModel_data();
+    void officeResavesIntoTheSameModel();
+};
+
+void TestRtfOffice::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("LibreOffice or pdftotext is not installed");
+}
+
+void TestRtfOffice::officeReadsWhatWeWrite()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Three letters, each appended as a new section on a new page with its numbering restarted,
+    // the way a letter series is put together.
+    TWPRichText dest, letter;
+    for (int i = 1; i <= 3; ++i) {
+        letter.Clear();
+        TRtfReader().Read(LetterRtf(i), *letter.RTFDataCollection());
+        if (i == 1) {
+            // the header and footer of the template, copied block by block
+            for (int b = 0; b < letter.HeaderFooter().Count(); ++b) {
+                TRtfTextBlock* src = letter.HeaderFooter().Items(b);
+                dest.HeaderFooter().Get(src->Kind, src->Range)->SetRtfText(src->RtfText());
+            }
+        }
+        dest.FastAppendText(letter, true, wpCreateNewPage)->Select =
+            wpsec_ResetOutlineNums | wpsec_ResetPageNumber;
+    }
+    int counter = 1;
+    dest.Finder().ToStart();
+    while (dest.Finder().Next(QString(QChar(0x00A8)))) {
+        dest.Finder().MoveToFoundPositionStart();
+        dest.Finder().SelectText();
+        TRtfTextObject* box = dest.InputTextFieldName(QStringLiteral("FORMCHECKBOX"), QString());
+        box->Source = QStringLiteral("checkbox%1").arg(counter++);
+        box->Params = QStringLiteral("false");
+    }
+    QCOMPARE(counter, 7);
+    const QString file = dir.filePath(QStringLiteral("serie.rtf"));
+    dest.TextLoadSaveOptions = QStringLiteral("-nomergefields");
+    dest.SaveToFile(file);
+
+    // The text as LibreOffice reads it: every letter, the table cells, the Swedish letters.
+    const QString txt = Convert(dir, file, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt"));
+    QVERIFY2(!txt.isEmpty(), "LibreOffice made no text file");
+    QString text = ReadText(txt);
+    text.remove(QChar(0xFEFF));
+    QString expected;
+    for (int i = 1; i <= 3; ++i)
+        expected +=
+            QStringLiteral("Brev %1 till Åsa Öberg, Råksvägen 3, € 5\nTillgång\nVärde\nBil\n120 000\nBild: \n"
+                           "Ja  Nej \n")
+                .arg(i);
+    QCOMPARE(text, expected);
+
+    // The pages: one per letter, each with the header, and its footer numbered from 1.
+    const QString pdf = Convert(dir, file, QStringLiteral("pdf"), QStringLiteral("pdf"));
+    QVERIFY2(!pdf.isEmpty(), "LibreOffice made no PDF");
+    QStringList pages = PdfText(pdf).split(QLatin1Char('\f'));
+    while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    QCOMPARE(pages.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QString& page = pages[i];
+        QVERIFY2(page.contains(QStringLiteral("Sidhuvud Skiftra")), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral("Brev %1 till Åsa Öberg").arg(i + 1)), qPrintable(page));
+        QVERIFY2(page.contains(QRegularExpression(QStringLiteral("Tillgång\\s+Värde"))), qPrintable(page));
+        QVERIFY2(page.contains(QRegularExpression(QStringLiteral("\\bSida 1\\b"))), qPrintable(page));
+        QVERIFY2(!page.contains(QStringLiteral("Sida 2")), qPrintable(page));
+    }
+    // one picture of 40 by 20 pixels on each page
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    QVERIFY(images.waitForFinished(60000));
+    const QString list = QString::fromUtf8(images.readAllStandardOutput());
+    QCOMPARE(list.count(QRegularExpression(QStringLiteral("image\\s+40\\s+20"))), 3);
+
+    // the check boxes are form check boxes to LibreOffice
+    const QString fodt = Convert(dir, file, QStringLiteral("fodt"), QStringLiteral("fodt"));
+    QVERIFY(!fodt.isEmpty());
+    QCOMPARE(ReadText(fodt).count(QStringLiteral("field:type=\"vnd.oasis.opendocument.field.FORMCHECKBOX\"")),
+             6);
+}
+
+void TestRtfOffice::officeResavesIntoTheSameModel_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("formatting") << QStringLiteral("formatting.rtf");
+    QTest::newRow("tables") << QStringLiteral("tables.rtf");
+    QTest::newRow("objects") << QStringLiteral("objects.rtf");
+}
+
+void TestRtfOffice::officeResavesIntoTheSameModel()
+{
+    // What we write, saved again by LibreOffice in its own style, reads as the same text and structure.
+    QFETCH(QString, fixture);
+    QTemporaryDir dir;
+    TRtfDocument ours;
+    TRtfReader().ReadFile(QStringLiteral(SKIFTRA_TEST_SOURCE_DIR "/fixtures/") + fixture, ours);
+    const QString file = dir.filePath(QStringLiteral("ours.rtf"));
+    TRtfWriter().WriteFile(ours, file);
+    QDir().mkpath(dir.filePath(QStringLiteral("lo")));
+    const QString resaved = Convert(dir, file, QStringLiteral("rtf:Rich Text Format"), QStringLiteral("rtf"));
+    QVERIFY(!resaved.isEmpty());
+    TRtfDocument theirs;
+    TRtfReader().ReadFile(resaved, theirs);
+    QStringList a, b;
+    for (TRtfParagraph* p = ours.Body()->FirstPar(); p; p = p->Next(true))
+        a << QString::number(p->ParagraphType()) + QLatin1Char(' ') + p->Text();
+    for (TRtfParagraph* p = theirs.Body()->FirstPar(); p; p = p->Next(true))
+        b << QString::number(p->ParagraphType()) + QLatin1Char(' ') + p->Text();
+    QCOMPARE(b, a);
+}
+
+QTEST_MAIN(TestRtfOffice)
+#include "tst_rtfoffice.moc"
