@@ -1,0 +1,31 @@
+// Reads any bytes as RTF. Input that is not RTF must end in ERtfError, never in a crash or a
+// hang; whatever is read must convert its tokens, write, and read again.
+
+#include "documents/TemplateTokens.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
+#include "platform/rtf/WPRichText.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    TRtfDocument doc;
+    try {
+        TRtfReader().Read(input, doc);
+    } catch (const ERtfError&) {
+        return 0;
+    }
+    ConvertTemplateTokens(&doc, 77, nullptr, QStringLiteral("["), QStringLiteral("]"), QStringLiteral(":"),
+                          QStringLiteral("#"));
+    DeleteParWithEmptyFields(doc.Body());
+    const QByteArray written = TRtfWriter().Write(doc);
+    TRtfDocument again;
+    TRtfReader().Read(written, again); // what we write is always readable: an error here is a finding
+    TRtfWriter w;
+    w.NoMergeFields = true;
+    (void)w.Write(again);
+    return 0;
+}
