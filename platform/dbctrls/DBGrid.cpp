@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -402,15 +403,21 @@ void TDBGrid::ApplyColumnWidths()
 void TDBGrid::FollowCursor()
 {
     const TDataSet* dataSet = DataSet();
-    if (!dataSet || dataSet->RecNo() < 1 || FColumns.isEmpty())
+    if (FSyncing || !dataSet || dataSet->RecNo() < 1 || FColumns.isEmpty()) {
+        // A move the grid made itself already shows.
+        FModel->HeaderChanged();
         return;
+    }
     const int row = dataSet->RecNo() - 1;
     if (row >= FModel->rowCount())
         return;
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
     const QModelIndex target = FModel->index(row, std::min(column, int(FColumns.size()) - 1));
     FSyncing = true;
-    if (currentIndex() != target || !selectionModel()->isSelected(target)) {
+    if (FOptions & dgMultiSelect) {
+        // The rows the user marked stay marked while the cursor moves.
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    } else if (currentIndex() != target || !selectionModel()->isSelected(target)) {
         const auto flags = (FOptions & dgRowSelect)
                                ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
                                : QItemSelectionModel::ClearAndSelect;
@@ -498,6 +505,23 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
     FSyncing = false;
     if (FOptions & dgAlwaysShowEditor)
         edit(currentIndex());
+}
+
+QItemSelectionModel::SelectionFlags TDBGrid::selectionCommand(const QModelIndex& index,
+                                                              const QEvent* event) const
+{
+    const QItemSelectionModel::SelectionFlags flags = QTableView::selectionCommand(index, event);
+    if (!(FOptions & dgMultiSelect))
+        return flags;
+    Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+    if (event && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+                  event->type() == QEvent::MouseMove))
+        modifiers = static_cast<const QMouseEvent*>(event)->modifiers();
+    else if (event && event->type() == QEvent::KeyPress)
+        modifiers = static_cast<const QKeyEvent*>(event)->modifiers();
+    if (!(modifiers & (Qt::ControlModifier | Qt::ShiftModifier)))
+        return QItemSelectionModel::Clear;
+    return flags;
 }
 
 bool TDBGrid::CanEditModify()

@@ -72,7 +72,9 @@ public:
     int SelectedIndex() const;
     void SetSelectedIndex(int column);
 
-    // The rows selected with dgMultiSelect, in row order; the current row when none is marked.
+    // The rows marked with dgMultiSelect (Ctrl+click, Shift with a click or an arrow key), in row
+    // order. A plain click or move clears the marks and marks nothing: the current row is not
+    // marked by being current.
     QList<TBookmark> SelectedRows() const;
 
     // Cell drawing: the handler may change the option (colours, font) and draw with the painter;
@@ -91,6 +93,8 @@ public:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
 
 private:
     friend class TGridDataLink;

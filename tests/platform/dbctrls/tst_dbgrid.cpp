@@ -1,0 +1,245 @@
+// The data grid, its column fitting and the record navigator on a real case file.
+#include "platform/data/DataSource.h"
+#include "platform/dbctrls/DBGrid.h"
+#include "platform/dbctrls/DBNavigator.h"
+#include "platform/dbctrls/FitGridColumns.h"
+#include "platform/desktop/RecordingDialogs.h"
+#include "platform/format/Format.h"
+#include "tests/platform/dbctrls/CaseFixture.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+#include <QVBoxLayout>
+
+class TestDBGrid : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TRecordingDialogs> dialogs;
+    std::unique_ptr<TCaseFixture> file;
+    std::unique_ptr<TTable> tillg;
+    std::unique_ptr<TDataSource> source;
+    QWidget* window = nullptr;
+    TDBGrid* grid = nullptr;
+    QLineEdit* other = nullptr;
+
+    QString cell(int row, int column) const { return grid->model()->index(row, column).data().toString(); }
+    QString id() const { return tillg->FieldByName(QStringLiteral("ID"))->AsString(); }
+    void clickCell(int row, int column, Qt::KeyboardModifiers modifiers = {})
+    {
+        const QRect r = grid->visualRect(grid->model()->index(row, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, r.center());
+    }
+
+private slots:
+    void init()
+    {
+        AppFormatSettings = TFormatSettings::Swedish();
+        dialogs = std::make_unique<TRecordingDialogs>();
+        file = std::make_unique<TCaseFixture>();
+        tillg = file->Open(QStringLiteral("Tillg"));
+        source = std::make_unique<TDataSource>(tillg.get());
+        window = new QWidget;
+        window->resize(600, 400);
+        auto* layout = new QVBoxLayout(window);
+        grid = new TDBGrid(window);
+        other = new QLineEdit(window);
+        layout->addWidget(grid);
+        layout->addWidget(other);
+        grid->SetDataSource(source.get());
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+
+    void cleanup()
+    {
+        delete window;
+        source.reset();
+        tillg.reset();
+        file.reset();
+        dialogs.reset();
+    }
+
+    void columnsComeFromTheVisibleFields()
+    {
+        QCOMPARE(grid->ColumnCount(), 2);
+        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Tillgång"));
+        QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Värde"));
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QCOMPARE(cell(1, 0), QStringLiteral("Båt"));
+        QCOMPARE(cell(1, 1), QStringLiteral("2\u00A0501"));
+        QCOMPARE(cell(2, 1), QStringLiteral("1\u00A0250\u00A0000"));
+        // Width from the field's display width in characters.
+        QVERIFY(grid->ColumnWidth(0) > 65 * 5);
+        QCOMPARE(grid->columnWidth(0), grid->ColumnWidth(0));
+    }
+
+    void gridFollowsTheCursor()
+    {
+        QCOMPARE(grid->currentIndex().row(), 0);
+        tillg->Next();
+        QCOMPARE(grid->currentIndex().row(), 1);
+        tillg->Last();
+        QCOMPARE(grid->currentIndex().row(), 2);
+        tillg->SetFilter(QStringLiteral("ESlagID = 3"));
+        tillg->SetFiltered(true);
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(cell(0, 0), QStringLiteral("Hus"));
+    }
+
+    void cursorFollowsTheGrid()
+    {
+        grid->setFocus();
+        clickCell(2, 0);
+        QCOMPARE(tillg->RecNo(), 3);
+        QCOMPARE(id(), QStringLiteral("5"));
+        QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(id(), QStringLiteral("4"));
+    }
+
+    void cellEditReachesTheFileWhenTheRowIsLeft()
+    {
+        grid->SetOptions(grid->Options() | dgEditing);
+        grid->setFocus();
+        clickCell(0, 0);
+        // The first key opens the cell's editor, which takes the rest.
+        QTest::keyClicks(grid, QStringLiteral("C"));
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit*>(editor));
+        QTest::keyClicks(editor, QStringLiteral("ykel"));
+        QCOMPARE(tillg->State(), dsEdit);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The editor hands its text over once the key has been handled.
+        QTRY_COMPARE(tillg->FieldByName(QStringLiteral("Tillgang"))->AsString(), QStringLiteral("Cykel"));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(tillg->State(), dsBrowse);
+        QCOMPARE(file->FileValue(QStringLiteral("SELECT Tillgang FROM Tillg WHERE ID = 3")).toString(),
+                 QStringLiteral("Cykel"));
+        QCOMPARE(cell(0, 0), QStringLiteral("Cykel"));
+    }
+
+    void gridWithoutEditingTakesNoTyping()
+    {
+        grid->SetOptions(dgTitles | dgIndicator | dgColLines | dgRowLines | dgRowSelect);
+        grid->setFocus();
+        clickCell(1, 0);
+        QTest::keyClicks(grid, QStringLiteral("x"));
+        QCOMPARE(tillg->State(), dsBrowse);
+        QCOMPARE(cell(1, 0), QStringLiteral("Båt"));
+    }
+
+    void ctrlDeleteAsksFirst()
+    {
+        grid->setFocus();
+        dialogs->Answers.enqueue(mrCancel);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(dialogs->Calls.size(), 1);
+        QCOMPARE(dialogs->Calls[0].Text, QStringLiteral("Delete record?"));
+        QCOMPARE(tillg->RecordCount(), 3);
+        dialogs->Answers.enqueue(mrOk);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(tillg->RecordCount(), 2);
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(file->FileValue(QStringLiteral("SELECT COUNT(*) FROM Tillg WHERE ID = 3")).toInt(), 0);
+    }
+
+    void selectedRowsAreBookmarks()
+    {
+        grid->SetOptions(grid->Options() | dgMultiSelect | dgRowSelect);
+        grid->setFocus();
+        clickCell(1, 0);
+        // A plain click makes a row current without marking it.
+        QCOMPARE(grid->SelectedRows().size(), 0);
+        clickCell(0, 0, Qt::ControlModifier);
+        clickCell(2, 0, Qt::ControlModifier);
+        QCOMPARE(id(), QStringLiteral("5"));
+        const QList<TBookmark> rows = grid->SelectedRows();
+        QCOMPARE(rows.size(), 2);
+        QStringList ids;
+        for (const TBookmark& row : rows) {
+            tillg->GotoBookmark(row);
+            ids << id();
+        }
+        QCOMPARE(ids, QStringList({"3", "5"}));
+    }
+
+    void leavingDropsAnUnchangedNewRow()
+    {
+        grid->setFocus();
+        tillg->Append();
+        QCOMPARE(grid->model()->rowCount(), 4);
+        other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(tillg->State(), dsBrowse);
+        QCOMPARE(tillg->RecordCount(), 3);
+        QCOMPARE(grid->model()->rowCount(), 3);
+    }
+
+    void fittingFillsTheGridsRoom()
+    {
+        grid->SetOptions(dgTitles | dgColLines | dgRowLines);
+        grid->SetColumnWidth(0, 100);
+        grid->SetColumnWidth(1, 50);
+        grid->resize(320, 200);
+        const TGridFitMetrics metrics = GridFitMetrics(grid);
+        QCOMPARE(metrics.Width, 320);
+        QVERIFY(metrics.ColLines);
+        QVERIFY(!metrics.Indicator);
+        FitGridColumns(grid, 1);
+        QCOMPARE(grid->ColumnWidth(0), 100);
+        QCOMPARE(grid->ColumnWidth(1), FitColumnWidths({100, 50}, 1, metrics)[1]);
+        QCOMPARE(grid->columnWidth(1), grid->ColumnWidth(1));
+        FitGridColumns(grid, -1);
+        const std::vector<int> proportional = FitColumnWidths({100, grid->ColumnWidth(1)}, -1, metrics);
+        QCOMPARE(grid->ColumnWidth(0), proportional[0]);
+    }
+
+    void navigatorButtonsFollowTheState()
+    {
+        auto* navigator = new TDBNavigator(window);
+        navigator->SetVisibleButtons(
+            {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel});
+        navigator->SetHints({"Första|Gå till första raden", "Föregående|Gå till föregående rad",
+                             "Nästa|Gå till nästa rad", "Sista|Gå till sista raden",
+                             "Addera|Lägge till en rad", "Radera|Ta bort en rad", "Redigera|Ändra en rad",
+                             "Spara|Spara aktuella ändringar", "Ångra|Ångra ej sparade ändringar"});
+        navigator->SetDataSource(source.get());
+        QCOMPARE(navigator->Button(nbPost)->toolTip(), QStringLiteral("Spara"));
+        QCOMPARE(navigator->Button(nbPost)->statusTip(), QStringLiteral("Spara aktuella ändringar"));
+        QVERIFY(!navigator->Button(nbRefresh)->isVisibleTo(navigator));
+
+        auto enabled = [&] {
+            QString states;
+            for (TNavigateBtn b : navigator->VisibleButtons())
+                states += navigator->Button(b)->isEnabled() ? u'1' : u'0';
+            return states;
+        };
+        QCOMPARE(enabled(), QStringLiteral("001111100"));
+        navigator->Button(nbNext)->click();
+        QCOMPARE(tillg->RecNo(), 2);
+        QCOMPARE(enabled(), QStringLiteral("111111100"));
+        navigator->Button(nbEdit)->click();
+        QCOMPARE(tillg->State(), dsEdit);
+        QCOMPARE(enabled(), QStringLiteral("111111011"));
+        navigator->Button(nbCancel)->click();
+        QCOMPARE(tillg->State(), dsBrowse);
+        // Delete asks nothing; insert puts the new row at the current position.
+        navigator->Button(nbDelete)->click();
+        QCOMPARE(dialogs->Calls.size(), 0);
+        QCOMPARE(tillg->RecordCount(), 2);
+        navigator->Button(nbInsert)->click();
+        QCOMPARE(tillg->State(), dsInsert);
+        QCOMPARE(grid->currentIndex().row(), tillg->RecNo() - 1);
+        navigator->Button(nbCancel)->click();
+        navigator->Button(nbLast)->click();
+        QCOMPARE(enabled(), QStringLiteral("110011100"));
+
+        tillg->Close();
+        QCOMPARE(enabled(), QStringLiteral("000000000"));
+    }
+};
+
+QTEST_MAIN(TestDBGrid)
+#include "tst_dbgrid.moc"
