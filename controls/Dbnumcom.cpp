@@ -23,6 +23,7 @@ TDBNumCombo::TDBNumCombo(QWidget* owner) : QComboBox(owner), FDataLink(std::make
     };
     // The list style lets the user only pick, so there is no inner edit to lock while browsing.
     setEditable(false);
+    setMaxVisibleItems(8);
     connect(this, &QComboBox::activated, this, &TDBNumCombo::Activated);
     DataChange();
 }

@@ -1,6 +1,7 @@
 #include "platform/dbctrls/DBControl.h"
 
 #include "platform/data/DataSource.h"
+#include "platform/data/DB.h"
 #include "platform/desktop/Application.h"
 
 #include <QWidget>
@@ -13,7 +14,13 @@ bool IsLeavingReason(Qt::FocusReason reason)
 
 void ReportDataError()
 {
-    TApplication::HandleException();
+    try {
+        throw;
+    } catch (const EAbort&) {
+        // A refusal that was meant to be silent, such as a declined deletion.
+    } catch (...) {
+        TApplication::HandleException();
+    }
 }
 
 bool CommitOnLeave(QWidget* control, TDataLink& link, const std::function<void()>& selectAll)

@@ -18,5 +18,6 @@ bool IsLeavingReason(Qt::FocusReason reason);
 // error is shown by the application's error handler. Returns whether the value was written.
 bool CommitOnLeave(QWidget* control, TDataLink& link, const std::function<void()>& selectAll = {});
 
-// Shows the exception being handled (call inside a catch block) through the application's handler.
+// Shows the exception being handled (call inside a catch block) through the application's handler;
+// a silent abort (EAbort) shows nothing.
 void ReportDataError();

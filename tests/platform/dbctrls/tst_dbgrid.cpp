@@ -225,6 +225,13 @@ private slots:
         QCOMPARE(enabled(), QStringLiteral("111111011"));
         navigator->Button(nbCancel)->click();
         QCOMPARE(tillg->State(), dsBrowse);
+        // A deletion that the dataset declines silently leaves the row and shows nothing.
+        tillg->BeforeDelete = [](TDataSet*) {
+            Abort();
+        };
+        navigator->Button(nbDelete)->click();
+        QCOMPARE(tillg->RecordCount(), 3);
+        tillg->BeforeDelete = nullptr;
         // Delete asks nothing; insert puts the new row at the current position.
         navigator->Button(nbDelete)->click();
         QCOMPARE(dialogs->Calls.size(), 0);
