@@ -567,6 +567,15 @@ void TDBGrid::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
+void TDBGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    // With the editor always shown, the current cell is open for typing as soon as the grid has
+    // the focus.
+    if ((FOptions & dgAlwaysShowEditor) && currentIndex().isValid() && state() != EditingState)
+        edit(currentIndex());
+}
+
 void TDBGrid::FocusChanged(QWidget* old, QWidget* now)
 {
     if (!(FOptions & dgCancelOnExit) || !old || (old != this && !isAncestorOf(old)))

@@ -121,6 +121,36 @@ private slots:
         QCOMPARE(cell(0, 0), QStringLiteral("Cykel"));
     }
 
+    void fieldHandlerThatPostsAndWalksDuringACellEdit()
+    {
+        // As a running total does: the changed value posts its row and the table is walked.
+        double total = 0;
+        tillg->FieldByName(QStringLiteral("Varde"))->OnChange = [&](TField*) {
+            tillg->DisableControls();
+            const TBookmark here = tillg->GetBookmark();
+            total = 0;
+            for (tillg->First(); !tillg->Eof(); tillg->Next())
+                total += tillg->FieldByName(QStringLiteral("Varde"))->AsFloat();
+            tillg->GotoBookmark(here);
+            tillg->EnableControls();
+        };
+        grid->SetOptions(grid->Options() | dgEditing | dgAlwaysShowEditor);
+        grid->setFocus();
+        clickCell(1, 1);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit*>(editor));
+        static_cast<QLineEdit*>(editor)->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("500"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTRY_COMPARE(file->FileValue(QStringLiteral("SELECT Varde FROM Tillg WHERE ID = 4")).toDouble(),
+                     500.0);
+        QCOMPARE(total, 1000.0 + 500.0 + 1250000.0);
+        // Tab from the last column went on to the next row.
+        QCOMPARE(tillg->RecNo(), 3);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        QCOMPARE(cell(1, 1), QStringLiteral("500"));
+    }
+
     void gridWithoutEditingTakesNoTyping()
     {
         grid->SetOptions(dgTitles | dgIndicator | dgColLines | dgRowLines | dgRowSelect);
