@@ -161,10 +161,10 @@ void TRtfParagraph::MoveCharTo(int pos, TRtfParagraph* dest, int destPos)
         dest->Insert(destPos, QString(ch), destAttr);
 }
 
-void TRtfParagraph::AppendRun(const QString& text, uint32_t attrIndex)
+void TRtfParagraph::AppendRun(const char16_t* text, qsizetype n, uint32_t attrIndex)
 {
-    FText.append(text);
-    FAttr.insert(FAttr.end(), size_t(text.size()), attrIndex);
+    FText.append(QStringView(text, n));
+    FAttr.insert(FAttr.end(), size_t(n), attrIndex);
 }
 
 bool TRtfParagraph::IsEmptyFieldParagraph() const

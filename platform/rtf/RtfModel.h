@@ -310,7 +310,7 @@ public:
     // Moves one character with its attribute and object to a position of another paragraph.
     void MoveCharTo(int pos, TRtfParagraph* dest, int destPos);
     // Appends text fast; used by the reader.
-    void AppendRun(const QString& text, uint32_t attrIndex);
+    void AppendRun(const char16_t* text, qsizetype n, uint32_t attrIndex);
     // True when nothing but white space and merge-field objects remains and a merge field exists.
     bool IsEmptyFieldParagraph() const;
 

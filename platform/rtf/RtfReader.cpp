@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -90,10 +92,40 @@ int HexValue(char c)
     return -1;
 }
 
+// A control word as it stands in the input; compared with literals without copying.
+class TWord
+{
+public:
+    TWord() = default;
+    TWord(const char* p, size_t n) : FView(p, n) {}
+    template <size_t N> bool operator==(const char (&lit)[N]) const
+    {
+        return FView.size() == N - 1 && std::memcmp(FView.data(), lit, N - 1) == 0;
+    }
+    template <size_t N> bool operator!=(const char (&lit)[N]) const { return !(*this == lit); }
+    bool operator==(const char* lit) const { return FView == std::string_view(lit); }
+    template <size_t N> bool startsWith(const char (&lit)[N]) const
+    {
+        return FView.size() >= N - 1 && std::memcmp(FView.data(), lit, N - 1) == 0;
+    }
+    bool isEmpty() const { return FView.empty(); }
+    char back() const { return FView.back(); }
+    std::string_view View() const { return FView; }
+    QByteArray Bytes() const { return QByteArray(FView.data(), qsizetype(FView.size())); }
+
+private:
+    std::string_view FView;
+};
+
+QByteArray& operator+=(QByteArray& a, const TWord& w)
+{
+    return a.append(w.View().data(), qsizetype(w.View().size()));
+}
+
 // One control word or symbol read from a position.
 struct TControl
 {
-    QByteArray Word; // empty for a control symbol
+    TWord Word; // empty for a control symbol
     char Symbol = 0;
     bool HasParam = false;
     int Param = 0;
@@ -117,7 +149,7 @@ TControl ReadControl(const char* d, int n, int pos)
     const int start = i;
     while (i < n && IsLetter(d[i]) && i - start < 32)
         ++i;
-    c.Word = QByteArray(d + start, i - start);
+    c.Word = TWord(d + start, size_t(i - start));
     bool neg = false;
     if (i < n && d[i] == '-' && i + 1 < n && IsDigit(d[i + 1])) {
         neg = true;
@@ -208,10 +240,10 @@ private:
 
     // Control words
     void HandleControl(const TControl& c, int& pos, bool ignorable);
-    bool HandleCharProp(const QByteArray& w, const TControl& c);
-    bool HandleParProp(const QByteArray& w, const TControl& c);
-    bool HandleTableProp(const QByteArray& w, const TControl& c);
-    bool HandleSectionProp(const QByteArray& w, const TControl& c);
+    bool HandleCharProp(const TWord& w, const TControl& c);
+    bool HandleParProp(const TWord& w, const TControl& c);
+    bool HandleTableProp(const TWord& w, const TControl& c);
+    bool HandleSectionProp(const TWord& w, const TControl& c);
     void SkipGroup(int& pos);
 
     // Destinations read whole
@@ -229,7 +261,7 @@ private:
     std::vector<TState> FStack;
     std::vector<std::unique_ptr<TTarget>> FTargets;
     TTarget* FBodyTarget = nullptr;
-    QString FRun;
+    std::u16string FRun; // keeps its capacity from run to run
     uint32_t FRunAttr = 0;
     TTarget* FRunTarget = nullptr;
     int FSkip = 0;              // \uN fallback characters still to skip
@@ -339,12 +371,12 @@ TRtfParagraph* TParser::PendingPar()
 
 void TParser::FlushRun()
 {
-    if (FRun.isEmpty())
+    if (FRun.empty())
         return;
     TTarget* t = FRunTarget;
     if (!t->Pending)
         t->Pending = std::make_unique<TRtfParagraph>(&FDoc);
-    t->Pending->AppendRun(FRun, FRunAttr);
+    t->Pending->AppendRun(FRun.data(), qsizetype(FRun.size()), FRunAttr);
     FRun.clear();
 }
 
@@ -354,11 +386,11 @@ void TParser::EmitChar(char16_t c)
     switch (s.Dest) {
     case TDest::Normal: {
         const uint32_t a = CurrentAttr();
-        if (!FRun.isEmpty() && (a != FRunAttr || FRunTarget != s.Target))
+        if (!FRun.empty() && (a != FRunAttr || FRunTarget != s.Target))
             FlushRun();
         FRunAttr = a;
         FRunTarget = s.Target;
-        FRun.append(QChar(c));
+        FRun.push_back(c);
         break;
     }
     case TDest::FontTable:
@@ -427,6 +459,16 @@ void TParser::HandleText(int& pos)
             continue;
         if (b < 0x80 && FSkip == 0 && FLeadByte < 0) {
             EmitChar(b);
+            // The rest of a run of plain ASCII goes in at once.
+            if (S().Dest == TDest::Normal) {
+                while (pos < n) {
+                    const uint8_t c = uint8_t(d[pos]);
+                    if (c < 0x20 || c >= 0x7F || c == '\\' || c == '{' || c == '}')
+                        break;
+                    FRun.push_back(c);
+                    ++pos;
+                }
+            }
             continue;
         }
         EmitByte(b);
@@ -555,7 +597,7 @@ void TParser::FinishTarget(TTarget& t, const TParProps& props)
 
 // ----- control words -----
 
-bool TParser::HandleCharProp(const QByteArray& w, const TControl& c)
+bool TParser::HandleCharProp(const TWord& w, const TControl& c)
 {
     TState& s = S();
     TCharAttr& a = s.Attr;
@@ -626,13 +668,14 @@ bool TParser::HandleCharProp(const QByteArray& w, const TControl& c)
     return true;
 }
 
-bool TParser::HandleParProp(const QByteArray& w, const TControl& c)
+bool TParser::HandleParProp(const TWord& w, const TControl& c)
 {
     TState& s = S();
     TParProps& p = s.Par;
     const int v = c.Param;
     auto extra = [&]() {
-        p.Extra += '\\' + w;
+        p.Extra += '\\';
+        p.Extra += w;
         if (c.HasParam)
             p.Extra += QByteArray::number(v);
     };
@@ -721,7 +764,7 @@ bool TParser::HandleParProp(const QByteArray& w, const TControl& c)
     return true;
 }
 
-bool TParser::HandleTableProp(const QByteArray& w, const TControl& c)
+bool TParser::HandleTableProp(const TWord& w, const TControl& c)
 {
     TState& s = S();
     TRowDef& def = RowDef();
@@ -762,24 +805,24 @@ bool TParser::HandleTableProp(const QByteArray& w, const TControl& c)
         def.Pending.VAlign = 2;
     } else if (w.startsWith("clbrdr")) {
         s.Border = TBorderOwner::Cell;
-        def.Pending.Extra += '\\' + w + param();
+        def.Pending.Extra += '\\' + w.Bytes() + param();
     } else if (w.startsWith("trbrdr")) {
         s.Border = TBorderOwner::Row;
-        def.Row.Extra += '\\' + w + param();
+        def.Row.Extra += '\\' + w.Bytes() + param();
     } else if (w.startsWith("cl") && w != "cell" && w != "colortbl") {
-        def.Pending.Extra += '\\' + w + param();
+        def.Pending.Extra += '\\' + w.Bytes() + param();
     } else if ((w.startsWith("tr") && w != "tx") || w.startsWith("tbl") || w == "lastrow") {
-        def.Row.Extra += '\\' + w + param();
+        def.Row.Extra += '\\' + w.Bytes() + param();
     } else if (w.startsWith("brdr") || w == "brsp") {
         switch (s.Border) {
         case TBorderOwner::Par:
-            s.Par.Extra += '\\' + w + param();
+            s.Par.Extra += '\\' + w.Bytes() + param();
             break;
         case TBorderOwner::Row:
-            def.Row.Extra += '\\' + w + param();
+            def.Row.Extra += '\\' + w.Bytes() + param();
             break;
         case TBorderOwner::Cell:
-            def.Pending.Extra += '\\' + w + param();
+            def.Pending.Extra += '\\' + w.Bytes() + param();
             break;
         case TBorderOwner::None:
             break;
@@ -790,7 +833,7 @@ bool TParser::HandleTableProp(const QByteArray& w, const TControl& c)
     return true;
 }
 
-bool TParser::HandleSectionProp(const QByteArray& w, const TControl& c)
+bool TParser::HandleSectionProp(const TWord& w, const TControl& c)
 {
     TRtfSection& sec = *FSection;
     if (w == "sectd") {
@@ -940,7 +983,8 @@ void TParser::ReadPicture(int& pos)
                 continue;
             }
             if (!c.Word.isEmpty()) {
-                obj->PictHeader += '\\' + c.Word;
+                obj->PictHeader += '\\';
+                obj->PictHeader += c.Word;
                 if (c.HasParam)
                     obj->PictHeader += QByteArray::number(c.Param);
                 if (c.Word == "pngblip")
@@ -1079,7 +1123,7 @@ void TParser::ReadField(int wordPos, int& pos)
 void TParser::HandleControl(const TControl& c, int& pos, bool ignorable)
 {
     TState& s = S();
-    const QByteArray& w = c.Word;
+    const TWord& w = c.Word;
     const int wordPos = pos; // position of the backslash
     pos = c.End;
 
@@ -1180,7 +1224,7 @@ void TParser::HandleControl(const TControl& c, int& pos, bool ignorable)
             FFontEntry.Pitch = c.Param;
         } else if (w == "froman" || w == "fswiss" || w == "fmodern" || w == "fscript" || w == "fdecor" ||
                    w == "ftech" || w == "fbidi") {
-            FFontEntry.Family = w;
+            FFontEntry.Family = w.Bytes();
         } else if (w == "falt" || w == "panose" || w == "fname" || w == "fontemb" || w == "fontfile") {
             SkipGroup(pos);
         }
@@ -1194,6 +1238,68 @@ void TParser::HandleControl(const TControl& c, int& pos, bool ignorable)
         else if (w == "blue")
             FColor.B = std::clamp(c.Param, 0, 255), FColor.Auto = false;
         return;
+    }
+
+    // The common words of running text first.
+    if (!ignorable) {
+        // Paragraph structure
+        if (w == "par") {
+            if (s.Dest == TDest::Normal)
+                EndParagraph();
+            return;
+        }
+        if (w == "sect") {
+            if (s.Dest != TDest::Normal)
+                return;
+            // "\par\sect" ends the section with the paragraph just ended, as office programs write it;
+            // a paragraph begun since (text or \pard) is ended by the section break itself.
+            FlushRun();
+            if ((s.Target->Pending && s.Target->Pending->CharCount() > 0) || FParBegun || !FAnyParagraph)
+                EndParagraph();
+            if (s.Target == FBodyTarget) {
+                FPendingSection = std::make_shared<TRtfSection>(*FSection);
+                FSection = FPendingSection.get();
+                ++FSectionIndex;
+            }
+            return;
+        }
+        if (w == "cell") {
+            if (s.Dest == TDest::Normal)
+                EndCell(1);
+            return;
+        }
+        if (w == "nestcell") {
+            if (s.Dest == TDest::Normal)
+                EndCell(std::max(2, s.Itap));
+            return;
+        }
+        if (w == "row") {
+            if (s.Dest == TDest::Normal)
+                EndRow(1);
+            return;
+        }
+        if (w == "nestrow") {
+            EndRow(std::max(2, s.Itap));
+            return;
+        }
+        if (w == "tab") {
+            EmitChar(u'\t');
+            return;
+        }
+        if (w == "line") {
+            EmitChar(0x000B);
+            return;
+        }
+        if (w == "page") {
+            EmitChar(0x000C);
+            return;
+        }
+        if (w == "column") {
+            EmitChar(0x000E);
+            return;
+        }
+        if (HandleCharProp(w, c) || HandleParProp(w, c))
+            return;
     }
 
     // Destinations
@@ -1306,68 +1412,12 @@ void TParser::HandleControl(const TControl& c, int& pos, bool ignorable)
         return;
     }
 
-    // Paragraph structure
-    if (w == "par") {
-        if (s.Dest == TDest::Normal)
-            EndParagraph();
-        return;
-    }
-    if (w == "sect") {
-        if (s.Dest != TDest::Normal)
-            return;
-        // "\par\sect" ends the section with the paragraph just ended, as office programs write it;
-        // a paragraph begun since (text or \pard) is ended by the section break itself.
-        FlushRun();
-        if ((s.Target->Pending && s.Target->Pending->CharCount() > 0) || FParBegun || !FAnyParagraph)
-            EndParagraph();
-        if (s.Target == FBodyTarget) {
-            FPendingSection = std::make_shared<TRtfSection>(*FSection);
-            FSection = FPendingSection.get();
-            ++FSectionIndex;
-        }
-        return;
-    }
-    if (w == "cell") {
-        if (s.Dest == TDest::Normal)
-            EndCell(1);
-        return;
-    }
-    if (w == "nestcell") {
-        if (s.Dest == TDest::Normal)
-            EndCell(std::max(2, s.Itap));
-        return;
-    }
-    if (w == "row") {
-        if (s.Dest == TDest::Normal)
-            EndRow(1);
-        return;
-    }
-    if (w == "nestrow") {
-        EndRow(std::max(2, s.Itap));
-        return;
-    }
-    if (w == "tab") {
-        EmitChar(u'\t');
-        return;
-    }
-    if (w == "line") {
-        EmitChar(0x000B);
-        return;
-    }
-    if (w == "page") {
-        EmitChar(0x000C);
-        return;
-    }
-    if (w == "column") {
-        EmitChar(0x000E);
-        return;
-    }
-    static const std::unordered_map<std::string, char16_t> specials = {
+    static const std::unordered_map<std::string_view, char16_t> specials = {
         {"emdash", 0x2014},  {"endash", 0x2013},    {"bullet", 0x2022},    {"lquote", 0x2018},
         {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003},
         {"enspace", 0x2002}, {"qmspace", 0x2005},   {"zwj", 0x200D},       {"zwnj", 0x200C},
         {"ltrmark", 0x200E}, {"rtlmark", 0x200F},   {"zwbo", 0x200B},      {"zwnbo", 0xFEFF}};
-    auto sp = specials.find(w.toStdString());
+    auto sp = specials.find(w.View());
     if (sp != specials.end()) {
         EmitChar(sp->second);
         return;
@@ -1400,7 +1450,7 @@ void TParser::HandleControl(const TControl& c, int& pos, bool ignorable)
         return;
     }
 
-    if (HandleCharProp(w, c) || HandleParProp(w, c) || HandleTableProp(w, c) || HandleSectionProp(w, c))
+    if (HandleTableProp(w, c) || HandleSectionProp(w, c))
         return;
 }
 

@@ -6,10 +6,44 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <charconv>
+#include <string>
 
 namespace {
 
 const char Hex[] = "0123456789abcdef";
+
+// The output buffer: appends without the bookkeeping of a shared byte array.
+class TBuf
+{
+public:
+    TBuf& operator+=(const char* s)
+    {
+        FData.append(s);
+        return *this;
+    }
+    TBuf& operator+=(char c)
+    {
+        FData.push_back(c);
+        return *this;
+    }
+    TBuf& operator+=(const QByteArray& b)
+    {
+        FData.append(b.constData(), size_t(b.size()));
+        return *this;
+    }
+    void Number(int v)
+    {
+        char buf[16];
+        const auto r = std::to_chars(buf, buf + sizeof(buf), v);
+        FData.append(buf, size_t(r.ptr - buf));
+    }
+    void Reserve(size_t n) { FData.reserve(n); }
+    QByteArray Take() const { return QByteArray(FData.data(), qsizetype(FData.size())); }
+
+private:
+    std::string FData;
+};
 
 class TOut
 {
@@ -35,12 +69,12 @@ private:
     void Num(const char* word, int v)
     {
         FOut += word;
-        FOut += QByteArray::number(v);
+        FOut.Number(v);
     }
 
     const TRtfDocument& FDoc;
     bool FNoMerge;
-    QByteArray FOut;
+    TBuf FOut;
     int FCodePage = 1252;
 };
 
@@ -303,6 +337,13 @@ void AppendUnicode(QByteArray& out, char16_t c)
     out += '?';
 }
 
+void AppendUnicode(TBuf& out, char16_t c)
+{
+    out += "\\u";
+    out.Number(int(int16_t(c)));
+    out += '?';
+}
+
 void TOut::WriteText(const TRtfParagraph* p)
 {
     const QString& text = p->Text();
@@ -401,8 +442,7 @@ void TOut::WriteObject(const TRtfTextObject* o)
         FOut += o->PictHeader;
         FOut += "\r\n";
         const QByteArray& data = o->PictData;
-        QByteArray hex;
-        hex.reserve(data.size() * 2 + data.size() / 64 + 2);
+        TBuf& hex = FOut;
         for (qsizetype i = 0; i < data.size(); ++i) {
             const uint8_t b = uint8_t(data[i]);
             hex += Hex[b >> 4];
@@ -410,7 +450,6 @@ void TOut::WriteObject(const TRtfTextObject* o)
             if ((i & 63) == 63)
                 hex += "\r\n";
         }
-        FOut += hex;
         FOut += "}";
         return;
     }
@@ -522,13 +561,13 @@ void TOut::WriteTable(const TRtfParagraph* table, int level)
 
 QByteArray TOut::Run()
 {
-    FOut.reserve(1 << 16);
+    FOut.Reserve(size_t(FDoc.ParagraphCount()) * 256 + (1 << 16));
     WriteHeader();
     WriteSectionProps(FDoc.FirstSection, 0);
     WriteBlocks(0);
     WriteUnits(FDoc.Body()->FirstPar(), true);
     FOut += "}\r\n";
-    return FOut;
+    return FOut.Take();
 }
 
 } // namespace
