@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTreeWidget>
@@ -58,6 +59,11 @@ private slots:
         Calculator = Fx.ProgramFolder + QStringLiteral("/Mivra.exe");
         QVERIFY(QFile::copy(QStringLiteral(SKIFTRA_CALCULATOR_STANDIN), Calculator));
         QFile::setPermissions(Calculator, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The first-run work is done: no box comes up when the window shows.
+        QDir().mkpath(Fx.DataDir);
+        QFile ini(Fx.DataDir + QStringLiteral("/Skiftra.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Skiftra]\r\nRunOnce=1\r\n");
     }
 
     void init()

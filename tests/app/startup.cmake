@@ -1,0 +1,6 @@
+# The program started as a user starts it, on a real X server.
+skiftra_add_test(tst_startup SOURCES tst_startup.cpp LIBS skiftra_desktop PkgConfig::SQLITE3 PkgConfig::XCB
+  LABELS x11 TIMEOUT 300)
+add_dependencies(tst_startup Skiftra makedb)
+set_property(TEST tst_startup APPEND PROPERTY ENVIRONMENT
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0")
