@@ -509,7 +509,7 @@ public:
     TRtfSection* Append(const TRtfDocument& other, bool asNewSection, bool newPage);
 
     // Paragraph count limit, guarding against hostile input.
-    static constexpr int MaxParagraphs = 4'000'000;
+    static constexpr int MaxParagraphs = 1'000'000;
     int ParagraphCount() const { return FParCount; }
 
 private:

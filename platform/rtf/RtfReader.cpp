@@ -1585,7 +1585,8 @@ void TRtfReader::ReadFile(const QString& fileName, TRtfDocument& doc) const
     if (f.error() != QFileDevice::NoError)
         throw ERtfError(QStringLiteral("Filen %1 kan inte läsas: %2").arg(fileName, f.errorString()));
     if (doc.Body()->IsEmpty() && doc.Blocks().empty()) {
-        doc.Clear();
+        // A new file brings its own styles and page setup.
+        doc.Clear(true, true);
         Read(data, doc);
         return;
     }

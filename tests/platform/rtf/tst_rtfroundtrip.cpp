@@ -102,6 +102,7 @@ void TestRtfRoundTrip::escapedAndUnicodeLettersReadAlike_data()
                                   << head + "R\\u228?ksm\\u246?rg\\u229?s \\u197?\\u196?\\u214?\\par}";
     QTest::newRow("uc2 fallback") << head + "\\uc2\\u8364\\'80\\'80x\\par}" << head + "\\'80x\\par}";
     QTest::newRow("uc0") << head + "\\uc0\\u8364 x\\par}" << head + "\\'80x\\par}";
+    QTest::newRow("upr") << head + "{\\upr{x\\'3f}{\\*\\ud{x\\u228?}}}\\par}" << head + "x\\'e4\\par}";
     QTest::newRow("fallback after group") << head + "{\\u228\\'e4}x\\par}" << head + "\\'e4x\\par}";
     QTest::newRow("special words")
         << head + "\\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote\\par}"
