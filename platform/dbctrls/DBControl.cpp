@@ -2,7 +2,9 @@
 
 #include "platform/data/DataSource.h"
 #include "platform/data/DB.h"
+#include "platform/data/Field.h"
 #include "platform/desktop/Application.h"
+#include "platform/format/Format.h"
 
 #include <QWidget>
 
@@ -35,5 +37,20 @@ bool CommitOnLeave(QWidget* control, TDataLink& link, const std::function<void()
             control->setFocus(Qt::OtherFocusReason);
         ReportDataError();
         return false;
+    }
+}
+
+bool IsValidFieldChar(const TField* field, QChar c)
+{
+    if (!field)
+        return true;
+    switch (field->DataType()) {
+    case ftInteger:
+        return c.isDigit() || c == u'+' || c == u'-';
+    case ftFloat:
+        return c.isDigit() || c == u'+' || c == u'-' || c == u'E' || c == u'e' ||
+               c == AppFormatSettings.DecimalSeparator;
+    default:
+        return true;
     }
 }

@@ -6,8 +6,10 @@
 
 #include <functional>
 
+class QChar;
 class QWidget;
 class TDataLink;
+class TField;
 
 // Leaving a control means the focus moved to another control of the same window. A popup, a menu
 // or another window taking the focus is not leaving: the focus comes back to the control.
@@ -21,3 +23,7 @@ bool CommitOnLeave(QWidget* control, TDataLink& link, const std::function<void()
 // Shows the exception being handled (call inside a catch block) through the application's handler;
 // a silent abort (EAbort) shows nothing.
 void ReportDataError();
+
+// Whether a typed character can belong to the field's value: digits and signs for whole numbers,
+// and the decimal separator and an exponent for other numbers; any character for other fields.
+bool IsValidFieldChar(const TField* field, QChar c);

@@ -255,22 +255,6 @@ void TDBEdit::UpdateData()
     field->SetText(FEditMask.isEmpty() ? text() : displayText().remove(inputMask().section(u';', 1, 1)));
 }
 
-bool TDBEdit::IsValidChar(QChar c) const
-{
-    const TField* field = Field();
-    if (!field)
-        return true;
-    switch (field->DataType()) {
-    case ftInteger:
-        return c.isDigit() || c == u'+' || c == u'-';
-    case ftFloat:
-        return c.isDigit() || c == u'+' || c == u'-' || c == u'E' || c == u'e' ||
-               c == AppFormatSettings.DecimalSeparator;
-    default:
-        return true;
-    }
-}
-
 void TDBEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
@@ -282,7 +266,7 @@ void TDBEdit::keyPressEvent(QKeyEvent* event)
     if (IsModifyingKey(event)) {
         const QString typed = (event->modifiers() & Qt::ControlModifier) ? QString() : event->text();
         for (const QChar c : typed) {
-            if (c.unicode() >= 32 && !IsValidChar(c)) {
+            if (c.unicode() >= 32 && !IsValidFieldChar(Field(), c)) {
                 Dialogs().Beep();
                 event->accept();
                 return;

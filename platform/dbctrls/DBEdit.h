@@ -61,7 +61,6 @@ protected:
 private:
     void UserEdited();
     void ShowText(const QString& text);
-    bool IsValidChar(QChar c) const;
     bool IsDateMask() const;
 
     std::unique_ptr<TFieldDataLink> FDataLink;

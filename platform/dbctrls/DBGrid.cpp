@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 // Tells the grid what happens to its dataset.
 class TGridDataLink : public TDataLink
@@ -128,6 +129,8 @@ public:
                 return false;
             field->SetText(text);
         } catch (...) {
+            // The cell is opened again with what the user typed once the error has been shown.
+            FGrid->RejectEdit(index, text);
             ReportDataError();
             return false;
         }
@@ -196,6 +199,27 @@ public:
             });
         }
         return editor;
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        // A character that cannot belong to a number beeps and goes no further.
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            auto* line = qobject_cast<QLineEdit*>(object);
+            const QString text = key->text();
+            if (line && !(key->modifiers() & Qt::ControlModifier) && !text.isEmpty() &&
+                text.at(0).isPrint()) {
+                const QModelIndex index = FGrid->currentIndex();
+                for (const QChar c : text) {
+                    if (!IsValidFieldChar(FGrid->ColumnField(index.column()), c)) {
+                        Dialogs().Beep();
+                        return true;
+                    }
+                }
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -487,7 +511,8 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
 {
     // The previous cell's editor writes into the row that is still current.
     QTableView::currentChanged(current, previous);
-    if (FSyncing || !current.isValid())
+    // A value the field refused keeps the cursor on its row.
+    if (FSyncing || !current.isValid() || FRejectedIndex.isValid())
         return;
     TDataSet* dataSet = DataSet();
     if (!dataSet || current.row() == dataSet->RecNo() - 1)
@@ -565,6 +590,34 @@ void TDBGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void TDBGrid::RejectEdit(const QModelIndex& index, const QString& text)
+{
+    FRejectedIndex = index;
+    FRejectedText = text;
+    QTimer::singleShot(0, this, &TDBGrid::RestoreRejectedEdit);
+}
+
+void TDBGrid::RestoreRejectedEdit()
+{
+    const QModelIndex index = FRejectedIndex;
+    const QString text = FRejectedText;
+    FRejectedIndex = QPersistentModelIndex();
+    FRejectedText.clear();
+    if (!index.isValid())
+        return;
+    FSyncing = true;
+    setCurrentIndex(index);
+    FSyncing = false;
+    setFocus(Qt::OtherFocusReason);
+    if (!edit(index, QAbstractItemView::AllEditTriggers, nullptr))
+        return;
+    if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+        line->setText(text);
+        line->selectAll();
+        line->setProperty("dirty", true);
+    }
 }
 
 void TDBGrid::focusInEvent(QFocusEvent* event)

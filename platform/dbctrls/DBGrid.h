@@ -3,6 +3,7 @@
 #include "platform/data/DataSet.h"
 
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 
@@ -112,6 +113,8 @@ private:
     void FollowCursor();
     bool CanEditModify();
     void FocusChanged(QWidget* old, QWidget* now);
+    void RejectEdit(const QModelIndex& index, const QString& text);
+    void RestoreRejectedEdit();
 
     std::unique_ptr<TGridDataLink> FDataLink;
     TDBGridModel* FModel = nullptr;
@@ -120,5 +123,7 @@ private:
     int FOptions = 0;
     bool FReadOnly = false;
     bool FSyncing = false;
-    int FKnownRows = 0; // the number of rows the view was last told of
+    int FKnownRows = 0;                   // the number of rows the view was last told of
+    QPersistentModelIndex FRejectedIndex; // a cell whose value the field refused
+    QString FRejectedText;
 };

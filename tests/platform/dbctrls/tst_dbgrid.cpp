@@ -151,6 +151,33 @@ private slots:
         QCOMPARE(cell(1, 1), QStringLiteral("500"));
     }
 
+    void refusedCellValueKeepsTheRowAndTheTypedText()
+    {
+        grid->SetOptions(grid->Options() | dgEditing);
+        grid->setFocus();
+        clickCell(0, 1);
+        QTest::keyClicks(grid, QStringLiteral("7"));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        // A letter typed into an amount beeps; a pasted one reaches the field and is refused.
+        QTest::keyClicks(editor, QStringLiteral("x"));
+        QCOMPARE(editor->text(), QStringLiteral("7"));
+        QCOMPARE(dialogs->Calls.size(), 1);
+        QCOMPARE(dialogs->Calls[0].Kind, TRecordingDialogs::TKind::Beep);
+        editor->insert(QStringLiteral("kr"));
+        editor->setProperty("dirty", true);
+        // Moving to the next row writes the cell; the refusal keeps the row current.
+        QTest::keyClick(editor, Qt::Key_Down);
+        QTRY_COMPARE(dialogs->Calls.size(), 2);
+        QCOMPARE(dialogs->Calls[1].Kind, TRecordingDialogs::TKind::Message);
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QCOMPARE(editor->text(), QStringLiteral("7kr"));
+        QCOMPARE(tillg->RecNo(), 1);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(tillg->FieldByName(QStringLiteral("Varde"))->AsFloat(), 1000.0);
+    }
+
     void gridWithoutEditingTakesNoTyping()
     {
         grid->SetOptions(dgTitles | dgIndicator | dgColLines | dgRowLines | dgRowSelect);
