@@ -111,6 +111,8 @@ void TDBRadioGroup::Rebuild()
     for (int i = 0; i < FItems.size(); ++i) {
         auto* button = new TDBRadioButton(FItems[i], this, i);
         FLayout->addWidget(button);
+        // Shown with the group, also when the items change while the group is on screen.
+        button->show();
         FButtons.append(button);
     }
     FItemIndex = -1;

@@ -251,7 +251,9 @@ private slots:
         QVERIFY(!group->Button(1)->isChecked());
         QCOMPARE(changes.size(), before + 1);
         QCOMPARE(table->State(), dsEdit);
+        QCOMPARE(table->FieldByName(QStringLiteral("BetanketidOrsakID"))->AsInteger(), 2);
         leave();
+        QCOMPARE(table->FieldByName(QStringLiteral("BetanketidOrsakID"))->AsInteger(), 3);
         table->Post();
         QCOMPARE(fileValue(QStringLiteral("SELECT BetanketidOrsakID FROM Skf")).toInt(), 3);
 
