@@ -916,7 +916,6 @@ void TParser::ReadStyle(int& pos)
     if (end >= n)
         st.Rtf += '}';
     int i = open + 1;
-    int depth = 0;
     QByteArray name;
     bool numbered = false;
     while (i < end) {
@@ -948,7 +947,6 @@ void TParser::ReadStyle(int& pos)
             name += ch;
         ++i;
     }
-    (void)depth;
     for (char ch : name)
         st.Name += TRtfCodePage::Get(FDoc.AnsiCodePage)->Decode(uint8_t(ch));
     st.Name = st.Name.trimmed();
