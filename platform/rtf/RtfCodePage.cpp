@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <iconv.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -126,7 +128,11 @@ const TRtfCodePage* TRtfCodePage::Get(int codePage)
 {
     // The tables live for the whole run; there are only a handful of code pages.
     static std::map<int, std::unique_ptr<TRtfCodePage>> pages;
-    if (codePage <= 0)
+    // Only the code pages word processors write are looked up; any other number reads as 1252,
+    // which also keeps a hostile file from filling this cache.
+    static const int known[] = {Symbol, 437,  850,  852,  866,  874,  932,  936,  949,  950,
+                                1250,   1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 10000};
+    if (std::find(std::begin(known), std::end(known), codePage) == std::end(known))
         codePage = 1252;
     auto it = pages.find(codePage);
     if (it == pages.end())
