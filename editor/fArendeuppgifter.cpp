@@ -1,0 +1,221 @@
+#include "editor/fArendeuppgifter.h"
+
+#include "casedb/fDataModule.h"
+#include "controls/DBEditDateTimePicker.h"
+#include "controls/Dbnumcom.h"
+#include "foundation/Global.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
+#include "platform/dbctrls/DBCheckBox.h"
+#include "platform/dbctrls/DBEdit.h"
+#include "platform/dbctrls/DBRadioGroup.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+// The reason "Tvistlig äktenskapsskillnad", the only one with a date of service.
+const int ReasonDisputed = 2;
+
+} // namespace
+
+bool IsDerivingChange(const QWidget* Frame, const TDataSource* Source, const TField* Field)
+{
+    if (!Frame || Frame->isHidden() || !Source || !Field || Field->IsNull())
+        return false;
+    const TDataSetState state = Source->State();
+    return state == dsEdit || state == dsInsert;
+}
+
+QDateTime IncMonth(const QDateTime& Date, int Months)
+{
+    // QDate::addMonths takes the last day of a shorter target month; setDate keeps the time of day.
+    QDateTime result = Date;
+    result.setDate(Date.date().addMonths(Months));
+    return result;
+}
+
+void AddDetailsRow(QGridLayout* Grid, int Row, const QString& Caption, QWidget* Control)
+{
+    Grid->addWidget(new QLabel(Caption, Grid->parentWidget()), Row, 0);
+    Grid->addWidget(Control, Row, 1, Qt::AlignLeft);
+}
+
+TDBEditDateTimePicker* NewDatePicker(const char* Name, TDataSource* Source, const char* Field, QWidget* Owner)
+{
+    auto* picker = new TDBEditDateTimePicker(Owner);
+    picker->setObjectName(QLatin1String(Name));
+    picker->SetDefaultEditMask(QStringLiteral("!0000/00/00;1;_"));
+    picker->SetAutoApplyEditMask(true);
+    picker->SetDataSource(Source);
+    picker->SetDataField(QLatin1String(Field));
+    picker->setMinimumWidth(120);
+    return picker;
+}
+
+TFrameArendeuppgifter::TFrameArendeuppgifter(QWidget* owner) : QWidget(owner)
+{
+    setObjectName(QStringLiteral("FrameArendeuppgifter"));
+    SetHelpContext(this, 2);
+    DataSource1 = new TDataSource(DM ? DM->TableSkf : nullptr);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    grid->setColumnStretch(2, 1);
+    layout->addLayout(grid);
+
+    DateTimePickerGiftDatum = NewDatePicker("DateTimePickerGiftDatum", DataSource1, "GiftDatum", this);
+    AddDetailsRow(grid, 0, QStringLiteral("Äktenskaped ingånget"), DateTimePickerGiftDatum);
+
+    DBNumCombo1 = new TDBNumCombo(this);
+    DBNumCombo1->setObjectName(QStringLiteral("DBNumCombo1"));
+    // The empty third item has no value: choosing it clears the kind of application.
+    DBNumCombo1->SetItems({QStringLiteral("Gemensam ansökan"), QStringLiteral("Enskild ansökan"), QString()});
+    DBNumCombo1->SetValues({QStringLiteral("1"), QStringLiteral("2")});
+    DBNumCombo1->SetDataSource(DataSource1);
+    DBNumCombo1->SetDataField(QStringLiteral("AnsokanID"));
+    DBNumCombo1->setMinimumWidth(160);
+    AddDetailsRow(grid, 1, QStringLiteral("Äktenskapsskillnad"), DBNumCombo1);
+
+    EditTingsratt = new TDBEdit(this);
+    EditTingsratt->setObjectName(QStringLiteral("EditTingsratt"));
+    EditTingsratt->SetDataSource(DataSource1);
+    EditTingsratt->SetDataField(QStringLiteral("Tingsratt"));
+    EditTingsratt->setMinimumWidth(160);
+    auto* court = new QHBoxLayout;
+    court->setContentsMargins(0, 0, 0, 0);
+    court->addWidget(EditTingsratt);
+    court->addWidget(new QLabel(QStringLiteral("tingsrätt"), this));
+    court->addStretch();
+    grid->addWidget(new QLabel(QStringLiteral("Ansökan har inkommit till "), this), 2, 0);
+    grid->addLayout(court, 2, 1, 1, 2);
+
+    DateTimePickerAnsokanDatum =
+        NewDatePicker("DateTimePickerAnsokanDatum", DataSource1, "AnsokanDatum", this);
+    AddDetailsRow(grid, 3, QStringLiteral("Ansökan inkom den"), DateTimePickerAnsokanDatum);
+
+    EditMalnummer = new TDBEdit(this);
+    EditMalnummer->setObjectName(QStringLiteral("EditMalnummer"));
+    EditMalnummer->SetDataSource(DataSource1);
+    EditMalnummer->SetDataField(QStringLiteral("Malnummer"));
+    EditMalnummer->setMinimumWidth(160);
+    AddDetailsRow(grid, 4, QStringLiteral("Målnummer"), EditMalnummer);
+
+    DateTimePickerDomDatum = NewDatePicker("DateTimePickerDomDatum", DataSource1, "DomDatum", this);
+    AddDetailsRow(grid, 5, QStringLiteral("Dom har meddelats den"), DateTimePickerDomDatum);
+
+    DBCheckBox1 = new TDBCheckBox(QStringLiteral("Betänketid"), this);
+    DBCheckBox1->setObjectName(QStringLiteral("DBCheckBox1"));
+    DBCheckBox1->SetValueChecked(QStringLiteral("1"));
+    DBCheckBox1->SetValueUnchecked(QStringLiteral("0"));
+    DBCheckBox1->SetDataSource(DataSource1);
+    DBCheckBox1->SetDataField(QStringLiteral("Betanketid"));
+    grid->addWidget(DBCheckBox1, 6, 0, 1, 2);
+
+    PanelBetanketid = new QWidget(this);
+    PanelBetanketid->setObjectName(QStringLiteral("PanelBetanketid"));
+    auto* panel = new QGridLayout(PanelBetanketid);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->setColumnStretch(2, 1);
+    DBRadioGroup1 = new TDBRadioGroup(QStringLiteral("Orsak"), PanelBetanketid);
+    DBRadioGroup1->setObjectName(QStringLiteral("DBRadioGroup1"));
+    DBRadioGroup1->SetItems({QStringLiteral("Barn under 16 år är boende hos sökanden"),
+                             QStringLiteral("Frivillig betänketid"),
+                             QStringLiteral("Tvistlig äktenskapsskillnad")});
+    DBRadioGroup1->SetValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    DBRadioGroup1->SetDataSource(DataSource1);
+    DBRadioGroup1->SetDataField(QStringLiteral("BetanketidOrsakID"));
+    panel->addWidget(DBRadioGroup1, 0, 0, 1, 3);
+
+    DateTimePickerMakeDelgivenDatum =
+        NewDatePicker("DateTimePickerMakeDelgivenDatum", DataSource1, "MakeDelgivenDatum", PanelBetanketid);
+    Label5 = new QLabel(QStringLiteral("Make delgiven"), PanelBetanketid);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    panel->addWidget(Label5, 1, 0);
+    panel->addWidget(DateTimePickerMakeDelgivenDatum, 1, 1, Qt::AlignLeft);
+
+    DateTimePickerFullfoljdTidigast =
+        NewDatePicker("DateTimePickerFullfoljdTidigast", DataSource1, "FullfoljdTidigast", PanelBetanketid);
+    panel->addWidget(new QLabel(QStringLiteral("Fullföljdsansökan"), PanelBetanketid), 2, 0);
+    auto* earliest = new QHBoxLayout;
+    earliest->setContentsMargins(0, 0, 0, 0);
+    earliest->addWidget(new QLabel(QStringLiteral("tidigast"), PanelBetanketid));
+    earliest->addWidget(DateTimePickerFullfoljdTidigast);
+    earliest->addStretch();
+    panel->addLayout(earliest, 2, 1, 1, 2);
+
+    DateTimePickerFullfoljdSenast =
+        NewDatePicker("DateTimePickerFullfoljdSenast", DataSource1, "FullfoljdSenast", PanelBetanketid);
+    auto* latest = new QHBoxLayout;
+    latest->setContentsMargins(0, 0, 0, 0);
+    latest->addWidget(new QLabel(QStringLiteral("senast"), PanelBetanketid));
+    latest->addWidget(DateTimePickerFullfoljdSenast);
+    latest->addStretch();
+    panel->addLayout(latest, 3, 1, 1, 2);
+
+    grid->addWidget(PanelBetanketid, 7, 0, 1, 3);
+    layout->addStretch();
+
+    const QList<QWidget*> order{DateTimePickerGiftDatum,
+                                DBNumCombo1,
+                                EditTingsratt,
+                                DateTimePickerAnsokanDatum,
+                                EditMalnummer,
+                                DateTimePickerDomDatum,
+                                DBCheckBox1,
+                                DBRadioGroup1,
+                                DateTimePickerMakeDelgivenDatum,
+                                DateTimePickerFullfoljdTidigast,
+                                DateTimePickerFullfoljdSenast};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(DBCheckBox1, &TDBCheckBox::OnClick, this, [this] { DBCheckBox1Click(DBCheckBox1); });
+    connect(DBRadioGroup1, &TDBRadioGroup::OnChange, this, [this] { DBRadioGroup1Change(DBRadioGroup1); });
+    DataSource1->OnDataChange = [this](TDataSource* Sender, TField* Field) {
+        DataSource1DataChange(Sender, Field);
+    };
+    DBCheckBox1Click(DBCheckBox1);
+    DBRadioGroup1Change(DBRadioGroup1);
+}
+
+TFrameArendeuppgifter::~TFrameArendeuppgifter()
+{
+    DataSource1->OnDataChange = nullptr;
+    // The controls leave the data source before it goes.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    delete DataSource1;
+}
+
+void TFrameArendeuppgifter::ShowFrame()
+{
+    DBCheckBox1Click(DBCheckBox1);
+}
+
+void TFrameArendeuppgifter::DataSource1DataChange(TDataSource* Sender, TField* Field)
+{
+    if (!IsDerivingChange(this, Sender, Field))
+        return;
+    const QString name = Field->FieldName();
+    if (name != QLatin1String("AnsokanDatum") && name != QLatin1String("MakeDelgivenDatum"))
+        return;
+    const QDateTime from = Field->AsDateTime();
+    // Each assignment reports a change of its own field, which derives nothing.
+    TDataSet* dataSet = Field->DataSet();
+    dataSet->FieldByName(QStringLiteral("FullfoljdTidigast"))->SetAsDateTime(IncMonth(from, 6));
+    dataSet->FieldByName(QStringLiteral("FullfoljdSenast"))->SetAsDateTime(IncMonth(from, 12));
+}
+
+void TFrameArendeuppgifter::DBCheckBox1Click(QObject*)
+{
+    PanelBetanketid->setVisible(DBCheckBox1->isChecked());
+}
+
+void TFrameArendeuppgifter::DBRadioGroup1Change(QObject*)
+{
+    Label5->setVisible(DBRadioGroup1->ItemIndex() == ReasonDisputed);
+    DateTimePickerMakeDelgivenDatum->setVisible(!Label5->isHidden());
+}
