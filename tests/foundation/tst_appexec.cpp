@@ -150,7 +150,7 @@ private slots:
         const QString helpFile = folder.Dir + "/Skiftra.qhf";
         auto exec = StartRunning("\"" + helpFile + "\" 26");
         QVERIFY(exec);
-        QCOMPARE(folder.Lines("QuarvHelp.exe", "arg"), (QStringList{helpFile, "26"}));
+        QTRY_COMPARE(folder.Lines("QuarvHelp.exe", "arg"), (QStringList{helpFile, "26"}));
     }
 
     void RunningProgramIsBroughtBackNotStartedAgain_data()
@@ -173,7 +173,7 @@ private slots:
         auto exec = StartRunning("first");
         QVERIFY(exec);
         const TWindowId window = exec->GetAppInfo().Wnd;
-        QCOMPARE(folder.Lines("QuarvHelp.exe", "window"), QStringList{QString::number(window)});
+        QTRY_COMPARE(folder.Lines("QuarvHelp.exe", "window"), QStringList{QString::number(window)});
         // Another window on top, so that raising shows.
         QWidget other;
         other.show();
@@ -189,7 +189,7 @@ private slots:
         QTRY_VERIFY(Mapped(window));
         QTRY_VERIFY(Above(window, xcb_window_t(other.winId())));
         QCOMPARE(folder.Starts("QuarvHelp.exe"), 1);
-        QCOMPARE(folder.Lines("QuarvHelp.exe", "arg"), QStringList{"first"});
+        QTRY_COMPARE(folder.Lines("QuarvHelp.exe", "arg"), QStringList{"first"});
     }
 
     void TwoQuickStartsBeforeAWindowStartTwoCopies()
