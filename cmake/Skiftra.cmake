@@ -36,6 +36,9 @@ function(skiftra_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   if("x11" IN_LIST T_LABELS)
     set(qpa xcb)
+    # One X server serves every x11 test; tests that look at stacking order and focus must not
+    # see each other's windows, so they take turns.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xserver)
   else()
     set(qpa offscreen)
   endif()
