@@ -38,6 +38,13 @@ QDateTime IncMonth(const QDateTime& Date, int Months)
     return result;
 }
 
+void SetDerivedDate(TField* Field, const QDateTime& Date)
+{
+    if (Date.date().year() > 9999)
+        return;
+    Field->SetAsDateTime(Date);
+}
+
 void AddDetailsRow(QGridLayout* Grid, int Row, const QString& Caption, QWidget* Control)
 {
     Grid->addWidget(new QLabel(Caption, Grid->parentWidget()), Row, 0);
@@ -205,8 +212,8 @@ void TFrameArendeuppgifter::DataSource1DataChange(TDataSource* Sender, TField* F
     const QDateTime from = Field->AsDateTime();
     // Each assignment reports a change of its own field, which derives nothing.
     TDataSet* dataSet = Field->DataSet();
-    dataSet->FieldByName(QStringLiteral("FullfoljdTidigast"))->SetAsDateTime(IncMonth(from, 6));
-    dataSet->FieldByName(QStringLiteral("FullfoljdSenast"))->SetAsDateTime(IncMonth(from, 12));
+    SetDerivedDate(dataSet->FieldByName(QStringLiteral("FullfoljdTidigast")), IncMonth(from, 6));
+    SetDerivedDate(dataSet->FieldByName(QStringLiteral("FullfoljdSenast")), IncMonth(from, 12));
 }
 
 void TFrameArendeuppgifter::DBCheckBox1Click(QObject*)

@@ -59,6 +59,10 @@ bool IsDerivingChange(const QWidget* Frame, const TDataSource* Source, const TFi
 // month becomes its last day (31 August and six months is 28 or 29 February).
 QDateTime IncMonth(const QDateTime& Date, int Months);
 
+// Stores a derived date in Field. A date past the year 9999 cannot be stored as a date: the field
+// then keeps what it holds.
+void SetDerivedDate(TField* Field, const QDateTime& Date);
+
 // The label and the control of one row of a case-details frame.
 void AddDetailsRow(QGridLayout* Grid, int Row, const QString& Caption, QWidget* Control);
 // A date picker on the case row's field.

@@ -216,6 +216,11 @@ private slots:
         QTest::newRow("end of the cohabitation") << "cohabitants"
                                                  << "DomDatum"
                                                  << "2013-05-20" << QStringList{"AnsokanDatum=2014-05-20"};
+        // A four-digit year is the most a date field holds: a result past it is not written.
+        QTest::newRow("past the last year a date holds")
+            << "divorce"
+            << "AnsokanDatum"
+            << "9999-06-30" << QStringList{"FullfoljdTidigast=9999-12-30", "FullfoljdSenast=NULL"};
         QTest::newRow("cohabitation ended on a leap day")
             << "cohabitants"
             << "DomDatum"
@@ -270,6 +275,22 @@ private slots:
         DM->TableSkf->Post();
         QCOMPARE(fileText(QStringLiteral("SELECT FullfoljdTidigast || ' ' || FullfoljdSenast FROM Skf")),
                  QStringLiteral("2015-03-30 2015-09-30"));
+    }
+
+    // A new case has no case row yet: the first typed date starts it, with its identifier from the
+    // counter, and the dates still follow.
+    void newCaseRowTakesDerivedDates()
+    {
+        openCase();
+        choose(divorce);
+        showPage(details);
+        QVERIFY(!divorce->PanelBetanketid->isVisible());
+        typeDate(divorce->DateTimePickerAnsokanDatum, QStringLiteral("20140831"));
+        QCOMPARE(DM->TableSkf->State(), dsInsert);
+        DM->TableSkf->Post();
+        QCOMPARE(fileText(QStringLiteral("SELECT count(*) || ' ' || (ID > 0) || ' ' || Betanketid || ' ' || "
+                                         "FullfoljdTidigast || ' ' || FullfoljdSenast FROM Skf")),
+                 QStringLiteral("1 1 0 2015-02-28 2015-08-31"));
     }
 
     // A cleared source, or a source changed while its frame is hidden, leaves the results alone.
