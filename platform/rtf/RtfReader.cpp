@@ -1585,7 +1585,12 @@ void TRtfReader::ReadFile(const QString& fileName, TRtfDocument& doc) const
     if (doc.Body()->IsEmpty() && doc.Blocks().empty()) {
         // A new file brings its own styles and page setup.
         doc.Clear(true, true);
-        Read(data, doc);
+        try {
+            Read(data, doc);
+        } catch (...) {
+            doc.Clear(true, true); // no half-read document is left behind
+            throw;
+        }
         return;
     }
     TRtfDocument added;

@@ -331,6 +331,11 @@ void TestRtfModel::loadIntoDocumentThatHoldsOne()
     const QString bad = WriteTemp(dir, "trasig.rtf", "inte rtf");
     QVERIFY_THROWS_EXCEPTION(ERtfError, source.LoadFromFile(bad));
     QCOMPARE(doc->Body()->Root()->ChildCount(), 1);
+    // a file cut off in a way the reader refuses leaves an empty editor empty, not half filled
+    TWPRichText fresh;
+    const QString deep = WriteTemp(dir, "djup.rtf", "{\\rtf1 text\\par " + QByteArray(2000, '{'));
+    QVERIFY_THROWS_EXCEPTION(ERtfError, fresh.LoadFromFile(deep));
+    QVERIFY(fresh.RTFDataCollection()->Body()->IsEmpty());
 }
 
 void TestRtfModel::clearKeepsStylesAndPage()
