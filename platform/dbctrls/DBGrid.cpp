@@ -150,11 +150,16 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        QStyleOptionViewItem cell(option);
+        // Without dgAlwaysShowSelection the selection shows only while the grid has the focus.
+        const QWidget* focus = QApplication::focusWidget();
+        const bool focused = focus && (focus == FGrid || FGrid->isAncestorOf(focus));
+        if (!(FGrid->FOptions & dgAlwaysShowSelection) && !focused)
+            cell.state &= ~QStyle::State_Selected;
         if (!FGrid->OnDrawColumnCell) {
-            QStyledItemDelegate::paint(painter, option, index);
+            QStyledItemDelegate::paint(painter, cell, index);
             return;
         }
-        QStyleOptionViewItem cell(option);
         FGrid->OnDrawColumnCell(painter, cell, index);
     }
 
@@ -252,6 +257,11 @@ TDBGrid::TDBGrid(QWidget* owner) : QTableView(owner), FDataLink(std::make_unique
     verticalHeader()->setMinimumWidth(12);
     horizontalHeader()->setHighlightSections(false);
     setWordWrap(false);
+    // A column the user widens keeps its width for the column fitting.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (column >= 0 && column < FColumns.size())
+            FColumns[column].Width = width;
+    });
     SetOptions(dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                dgConfirmDelete | dgCancelOnExit);
     connect(qApp, &QApplication::focusChanged, this, &TDBGrid::FocusChanged);
@@ -299,17 +309,7 @@ void TDBGrid::SetOptions(int options)
                                   QAbstractItemView::AnyKeyPressed);
     else
         setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Without dgAlwaysShowSelection the selection is painted only while the grid has the focus.
-    QPalette p = palette();
-    if (options & dgAlwaysShowSelection) {
-        p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
-        p.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                   p.color(QPalette::Active, QPalette::HighlightedText));
-    } else {
-        p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Base));
-        p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::Text));
-    }
-    setPalette(p);
+    viewport()->update();
 }
 
 void TDBGrid::SetReadOnly(bool readOnly)
@@ -631,6 +631,10 @@ void TDBGrid::focusInEvent(QFocusEvent* event)
 
 void TDBGrid::FocusChanged(QWidget* old, QWidget* now)
 {
+    const bool had = old && (old == this || isAncestorOf(old));
+    const bool has = now && (now == this || isAncestorOf(now));
+    if (had != has && !(FOptions & dgAlwaysShowSelection))
+        viewport()->update();
     if (!(FOptions & dgCancelOnExit) || !old || (old != this && !isAncestorOf(old)))
         return;
     if (now && (now == this || isAncestorOf(now)))

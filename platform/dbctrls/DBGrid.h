@@ -87,8 +87,8 @@ public:
     // Whether the row is the dataset's current row.
     bool IsCurrentRow(int row) const;
 
-    // The width the column fitting counts for the frame: 4 for a raised border, 2 for a flat
-    // one, 0 without one.
+    // Whether the grid's border is drawn raised or sunk rather than flat (the column fitting
+    // counts 4 pixels for such a border, 2 for a flat one).
     bool Ctl3D() const;
 
 protected:

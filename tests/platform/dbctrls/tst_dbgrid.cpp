@@ -178,6 +178,31 @@ private slots:
         QCOMPARE(tillg->FieldByName(QStringLiteral("Varde"))->AsFloat(), 1000.0);
     }
 
+    void selectionShowsWithoutTheFocusOnlyWhenAskedTo_data()
+    {
+        QTest::addColumn<bool>("alwaysShow");
+        QTest::newRow("only with the focus") << false;
+        QTest::newRow("always") << true;
+    }
+    void selectionShowsWithoutTheFocusOnlyWhenAskedTo()
+    {
+        QFETCH(bool, alwaysShow);
+        grid->SetOptions(dgTitles | dgRowSelect | (alwaysShow ? dgAlwaysShowSelection : 0));
+        bool selectedDrawn = false;
+        grid->OnDrawColumnCell = [&](QPainter* painter, QStyleOptionViewItem& option,
+                                     const QModelIndex& index) {
+            selectedDrawn = selectedDrawn || (option.state & QStyle::State_Selected);
+            grid->DefaultDrawColumnCell(painter, option, index);
+        };
+        grid->setFocus();
+        grid->grab();
+        QVERIFY(selectedDrawn);
+        other->setFocus();
+        selectedDrawn = false;
+        grid->grab();
+        QCOMPARE(selectedDrawn, alwaysShow);
+    }
+
     void gridWithoutEditingTakesNoTyping()
     {
         grid->SetOptions(dgTitles | dgIndicator | dgColLines | dgRowLines | dgRowSelect);
