@@ -190,6 +190,9 @@ void DumpOne(const TRtfParagraph* p, int indent, const TRtfDumpOptions& o, QStri
     if (p->ParagraphType() != wpIsTable && p->ParagraphType() != wpIsTableRow &&
         p->ParagraphType() != wpIsTableCell)
         line += QStringLiteral(" \"") + DumpText(p, o.Attributes) + QLatin1Char('"');
+    if (o.Attributes && p->ParagraphType() != wpIsTable && p->ParagraphType() != wpIsTableRow &&
+        p->ParagraphType() != wpIsTableCell)
+        line += QStringLiteral(" mark[") + AttrText(*p->Document(), p->MarkAttr()) + QLatin1Char(']');
     out += line;
     out += QLatin1Char('\n');
     for (const TRtfParagraph* c = p->FirstChild(); c; c = c->NextSibling())

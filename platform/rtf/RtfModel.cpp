@@ -47,6 +47,16 @@ void TRtfParagraph::SetCharAttr(int pos, const TCharAttr& attr)
     FAttr[size_t(pos)] = FDoc->AttrIndex(attr);
 }
 
+TCharAttr TRtfParagraph::MarkAttr() const
+{
+    return FDoc->Attr(FMarkAttr);
+}
+
+void TRtfParagraph::SetMarkAttr(const TCharAttr& attr)
+{
+    FMarkAttr = FDoc->AttrIndex(attr);
+}
+
 TRtfTextObject* TRtfParagraph::ObjectAt(int pos) const
 {
     auto it = std::lower_bound(FObjects.begin(), FObjects.end(), pos,
@@ -263,12 +273,15 @@ void TRtfParagraph::Adopt(TRtfDocument* doc)
     if (from == doc)
         return;
     std::unordered_map<uint32_t, uint32_t> map;
-    for (auto& a : FAttr) {
+    auto translate = [&](uint32_t& a) {
         auto it = map.find(a);
         if (it == map.end())
             it = map.emplace(a, doc->AttrIndex(doc->TranslateAttr(from->Attr(a), from))).first;
         a = it->second;
-    }
+    };
+    for (auto& a : FAttr)
+        translate(a);
+    translate(FMarkAttr);
     --from->FParCount;
     ++doc->FParCount;
     FDoc = doc;
@@ -340,14 +353,18 @@ std::unique_ptr<TRtfParagraph> TRtfParagraph::CloneInto(TRtfDocument* doc) const
     p->FState = FState;
     p->FText = FText;
     p->FAttr = FAttr;
+    p->FMarkAttr = FMarkAttr;
     if (doc != FDoc) {
         std::unordered_map<uint32_t, uint32_t> map;
-        for (auto& a : p->FAttr) {
+        auto translate = [&](uint32_t& a) {
             auto it = map.find(a);
             if (it == map.end())
                 it = map.emplace(a, doc->AttrIndex(doc->TranslateAttr(FDoc->Attr(a), FDoc))).first;
             a = it->second;
-        }
+        };
+        for (auto& a : p->FAttr)
+            translate(a);
+        translate(p->FMarkAttr);
     }
     for (const auto& r : FObjects) {
         p->FObjects.push_back(TObjRef{r.Pos, r.Obj->Clone()});

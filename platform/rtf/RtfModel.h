@@ -309,6 +309,11 @@ public:
     void Delete(int pos, int len);
     // Moves one character with its attribute and object to a position of another paragraph.
     void MoveCharTo(int pos, TRtfParagraph* dest, int destPos);
+    // The attribute of the paragraph mark: what an empty paragraph's line is set in.
+    TCharAttr MarkAttr() const;
+    uint32_t MarkAttrIndex() const { return FMarkAttr; }
+    void SetMarkAttr(const TCharAttr& attr);
+    void SetMarkAttrIndex(uint32_t index) { FMarkAttr = index; }
     // Appends text fast; used by the reader.
     void AppendRun(const char16_t* text, qsizetype n, uint32_t attrIndex);
     // True when nothing but white space and merge-field objects remains and a merge field exists.
@@ -363,6 +368,7 @@ private:
     bool FRoot = false;
     QString FText;
     std::vector<uint32_t> FAttr;
+    uint32_t FMarkAttr = 0;
     struct TObjRef
     {
         int Pos;

@@ -544,6 +544,7 @@ void TParser::EndParagraph()
     TTarget& t = *s.Target;
     auto p = t.Pending ? std::move(t.Pending) : std::make_unique<TRtfParagraph>(&FDoc);
     p->Props = s.Par;
+    p->SetMarkAttrIndex(CurrentAttr());
     AttachParagraph(t, std::move(p), s.InTable ? std::max(1, s.Itap) : 0);
     FParBegun = false;
     FAnyParagraph = true;
@@ -556,6 +557,7 @@ void TParser::EndCell(int level)
     TTarget& t = *s.Target;
     auto p = t.Pending ? std::move(t.Pending) : std::make_unique<TRtfParagraph>(&FDoc);
     p->Props = s.Par;
+    p->SetMarkAttrIndex(CurrentAttr());
     AttachParagraph(t, std::move(p), level);
     TTarget::TLevel& l = t.Tables[size_t(level - 1)];
     l.Cell = nullptr;
@@ -589,6 +591,7 @@ void TParser::FinishTarget(TTarget& t, const TParProps& props)
     if (t.Pending && (t.Pending->CharCount() > 0)) {
         auto p = std::move(t.Pending);
         p->Props = props;
+        p->SetMarkAttrIndex(CurrentAttr());
         AttachParagraph(t, std::move(p), 0);
     }
     t.Pending.reset();

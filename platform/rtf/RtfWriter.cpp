@@ -477,9 +477,11 @@ void TOut::WriteParagraph(const TRtfParagraph* p, int level, const char* end)
     WriteParProps(p->Props);
     FOut += ' ';
     WriteText(p);
-    // The paragraph mark takes the attribute of the paragraph's last character.
+    // The paragraph mark in a group with its own attribute.
+    FOut += '{';
+    WriteAttr(FDoc.Attr(p->MarkAttrIndex()));
     FOut += end;
-    FOut += "\r\n";
+    FOut += "}\r\n";
 }
 
 void TOut::WriteRowDef(const TRtfParagraph* row)

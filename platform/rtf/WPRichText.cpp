@@ -21,25 +21,29 @@ void TWPDefaultAttr::Assign(const TWPDefaultAttr& other)
 
 // ---------------------------------------------------------------------------------------------
 
-template <typename F> void TWPRichText::ForEachSelectedChar(F f)
+template <typename F> void TWPRichText::ForEachSelectedAttr(F f)
 {
+    auto change = [&](const TCharAttr& old) {
+        TCharAttr a = old;
+        f(a);
+        return a;
+    };
     if (FSelAll) {
-        for (TRtfParagraph* p = FDoc->Body()->FirstPar(); p; p = p->Next(true))
+        // The paragraph marks change with the text, so that empty lines follow it.
+        for (TRtfParagraph* p = FDoc->Body()->FirstPar(); p; p = p->Next(true)) {
             for (int i = 0; i < p->CharCount(); ++i)
-                f(p, i);
+                p->SetCharAttr(i, change(p->CharAttr(i)));
+            p->SetMarkAttr(change(p->MarkAttr()));
+        }
     } else if (FSelPar) {
         for (int i = FSelPos; i < FSelPos + FSelLen && i < FSelPar->CharCount(); ++i)
-            f(FSelPar, i);
+            FSelPar->SetCharAttr(i, change(FSelPar->CharAttr(i)));
     }
 }
 
 void TWPSelectedTextAttr::ASetAdd(uint32_t style)
 {
-    FEditor->ForEachSelectedChar([&](TRtfParagraph* p, int i) {
-        TCharAttr a = p->CharAttr(i);
-        a.Style |= style;
-        p->SetCharAttr(i, a);
-    });
+    FEditor->ForEachSelectedAttr([&](TCharAttr& a) { a.Style |= style; });
 }
 
 void TWPSelectedTextAttr::SetFontName(const QString& name)
@@ -47,11 +51,7 @@ void TWPSelectedTextAttr::SetFontName(const QString& name)
     if (name.isEmpty())
         return;
     const int font = FEditor->FDoc->FontIndex(name);
-    FEditor->ForEachSelectedChar([&](TRtfParagraph* p, int i) {
-        TCharAttr a = p->CharAttr(i);
-        a.Font = font;
-        p->SetCharAttr(i, a);
-    });
+    FEditor->ForEachSelectedAttr([&](TCharAttr& a) { a.Font = font; });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -108,7 +108,7 @@ public:
 private:
     friend class TWPSelectedTextAttr;
     friend class TWPTextFinder;
-    template <typename F> void ForEachSelectedChar(F f);
+    template <typename F> void ForEachSelectedAttr(F f);
 
     std::unique_ptr<TRtfDocument> FDoc;
     TWPDefaultAttr FDefaultAttr;

@@ -291,7 +291,7 @@ void TestRtfModel::appendAsNewSections()
     QCOMPARE(sections, 2); // the first letter is the first section
     QVERIFY(doc->FirstSection.Select & wpsec_ResetPageNumber);
     const QByteArray rtf = TRtfWriter().Write(*doc);
-    QCOMPARE(rtf.count("\\sect\r\n"), 2);
+    QCOMPARE(rtf.count("\\sect}"), 2);
     QCOMPARE(rtf.count("\\pgnrestart\\pgnstarts1"), 3);
     TRtfDocument back;
     TRtfReader().Read(rtf, back);
@@ -373,6 +373,9 @@ void TestRtfModel::italicAndFontOverTheBody()
             QCOMPARE(doc->Fonts[size_t(p->CharAttr(i).Font)].Name, QStringLiteral("Verdana"));
         }
     QVERIFY(doc->Body()->FirstPar()->CharAttr(2).Style & afsBold);
+    // empty lines follow: the paragraph marks change too
+    QVERIFY(doc->Body()->FirstPar()->MarkAttr().Style & afsItalic);
+    QCOMPARE(doc->Fonts[size_t(doc->Body()->FirstPar()->MarkAttr().Font)].Name, QStringLiteral("Verdana"));
     // the header is not part of the selection
     QVERIFY(!(editor.HeaderFooter().Items(0)->FirstPar()->CharAttr(0).Style & afsItalic));
 }
