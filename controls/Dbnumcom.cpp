@@ -163,7 +163,7 @@ void TDBNumCombo::UpdateData()
 void TDBNumCombo::Activated(int)
 {
     // A choice on a record that cannot be edited is taken back at once.
-    if (!FDataLink->Edit()) {
+    if (!TryEdit(*FDataLink)) {
         if (FPopupShown)
             hidePopup();
         DataChange();
@@ -175,7 +175,7 @@ void TDBNumCombo::Activated(int)
 
 void TDBNumCombo::showPopup()
 {
-    FDataLink->Edit();
+    TryEdit(*FDataLink);
     FPopupShown = true;
     QComboBox::showPopup();
 }
@@ -192,7 +192,7 @@ void TDBNumCombo::keyPressEvent(QKeyEvent* event)
 {
     // Every key that reaches the control tries to start editing; a record that cannot be edited
     // keeps its shown item against the keys that step or search the list.
-    const bool editing = FDataLink->Edit();
+    const bool editing = TryEdit(*FDataLink);
     if (event->key() == Qt::Key_Escape) {
         if (FDataLink->Field())
             FDataLink->Reset();
@@ -221,7 +221,7 @@ void TDBNumCombo::keyPressEvent(QKeyEvent* event)
 
 void TDBNumCombo::wheelEvent(QWheelEvent* event)
 {
-    if (!FDataLink->Edit()) {
+    if (!TryEdit(*FDataLink)) {
         event->accept();
         return;
     }

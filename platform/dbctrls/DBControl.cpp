@@ -25,6 +25,16 @@ void ReportDataError()
     }
 }
 
+bool TryEdit(TDataLink& link)
+{
+    try {
+        return link.Edit();
+    } catch (...) {
+        ReportDataError();
+        return false;
+    }
+}
+
 bool CommitOnLeave(QWidget* control, TDataLink& link, const std::function<void()>& selectAll)
 {
     try {

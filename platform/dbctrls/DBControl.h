@@ -20,6 +20,10 @@ bool IsLeavingReason(Qt::FocusReason reason);
 // error is shown by the application's error handler. Returns whether the value was written.
 bool CommitOnLeave(QWidget* control, TDataLink& link, const std::function<void()>& selectAll = {});
 
+// Asks the link to put the record into editing; an error (a new row that could not be started,
+// for instance) is shown and counts as not editing.
+bool TryEdit(TDataLink& link);
+
 // Shows the exception being handled (call inside a catch block) through the application's handler;
 // a silent abort (EAbort) shows nothing.
 void ReportDataError();

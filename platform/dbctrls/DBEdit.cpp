@@ -274,7 +274,7 @@ void TDBEdit::keyPressEvent(QKeyEvent* event)
         }
         // The record goes into editing before the key changes the text; a record that cannot be
         // edited keeps the text as it is.
-        if (Field() && !FDataLink->Edit()) {
+        if (Field() && !TryEdit(*FDataLink)) {
             Dialogs().Beep();
             event->accept();
             return;
@@ -294,7 +294,7 @@ void TDBEdit::UserEdited()
         // editing without losing the new text, or show the field again when it cannot be edited.
         const QString changed = text();
         const int cursor = cursorPosition();
-        if (!FDataLink->Edit()) {
+        if (!TryEdit(*FDataLink)) {
             DataChange();
             Dialogs().Beep();
             return;

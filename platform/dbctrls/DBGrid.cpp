@@ -551,7 +551,7 @@ QItemSelectionModel::SelectionFlags TDBGrid::selectionCommand(const QModelIndex&
 
 bool TDBGrid::CanEditModify()
 {
-    return !FReadOnly && (FOptions & dgEditing) && FDataLink->Edit();
+    return !FReadOnly && (FOptions & dgEditing) && TryEdit(*FDataLink);
 }
 
 void TDBGrid::keyPressEvent(QKeyEvent* event)

@@ -166,6 +166,25 @@ private slots:
         QCOMPARE(table->FieldByName(QStringLiteral("Varde"))->AsFloat(), 1000.0);
     }
 
+    void newRowThatCannotStartShowsTheErrorAndKeepsTheEdit()
+    {
+        openTable("Tillg");
+        table->SetFilter(QStringLiteral("ESlagID = 4"));
+        table->SetFiltered(true);
+        // Typing into an empty list starts a new row, whose handler fails here.
+        table->OnNewRecord = [](TDataSet*) {
+            throw EDatabaseError(QStringLiteral("Räknaren kunde inte läsas"));
+        };
+        auto* edit = add<TDBEdit>("Tillgang");
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(edit, QStringLiteral("x"));
+        QCOMPARE(table->State(), dsBrowse);
+        QCOMPARE(edit->text(), QString());
+        QVERIFY(!dialogs->Calls.isEmpty());
+        QCOMPARE(dialogs->Calls[0].Kind, TRecordingDialogs::TKind::Message);
+        QCOMPARE(dialogs->Calls[0].Text, QStringLiteral("Räknaren kunde inte läsas"));
+    }
+
     void readOnlyLinkKeepsTheText()
     {
         openTable("Tillg");
