@@ -254,7 +254,8 @@ TDBGrid::TDBGrid(QWidget* owner) : QTableView(owner), FDataLink(std::make_unique
     setItemDelegate(new TDBGridDelegate(this));
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setMinimumWidth(12);
+    // The indicator column is as narrow as the column fitting reckons with: 11 pixels and a line.
+    verticalHeader()->setFixedWidth(12);
     horizontalHeader()->setHighlightSections(false);
     setWordWrap(false);
     // A column the user widens keeps its width for the column fitting.

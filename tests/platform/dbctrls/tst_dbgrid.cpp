@@ -9,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 #include <QVBoxLayout>
@@ -261,21 +262,34 @@ private slots:
 
     void fittingFillsTheGridsRoom()
     {
-        grid->SetOptions(dgTitles | dgColLines | dgRowLines);
-        grid->SetColumnWidth(0, 100);
-        grid->SetColumnWidth(1, 50);
-        grid->resize(320, 200);
-        const TGridFitMetrics metrics = GridFitMetrics(grid);
+        // A grid of its own, sized by nothing but the test.
+        TDBGrid fitted;
+        fitted.SetDataSource(source.get());
+        fitted.SetOptions(dgTitles | dgColLines | dgRowLines);
+        fitted.SetColumnWidth(0, 100);
+        fitted.SetColumnWidth(1, 50);
+        fitted.resize(320, 200);
+        fitted.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fitted));
+        const TGridFitMetrics metrics = GridFitMetrics(&fitted);
         QCOMPARE(metrics.Width, 320);
         QVERIFY(metrics.ColLines);
         QVERIFY(!metrics.Indicator);
-        FitGridColumns(grid, 1);
-        QCOMPARE(grid->ColumnWidth(0), 100);
-        QCOMPARE(grid->ColumnWidth(1), FitColumnWidths({100, 50}, 1, metrics)[1]);
-        QCOMPARE(grid->columnWidth(1), grid->ColumnWidth(1));
-        FitGridColumns(grid, -1);
-        const std::vector<int> proportional = FitColumnWidths({100, grid->ColumnWidth(1)}, -1, metrics);
-        QCOMPARE(grid->ColumnWidth(0), proportional[0]);
+        FitGridColumns(&fitted, 1);
+        QCOMPARE(fitted.ColumnWidth(0), 100);
+        QCOMPARE(fitted.ColumnWidth(1), FitColumnWidths({100, 50}, 1, metrics)[1]);
+        QCOMPARE(fitted.columnWidth(1), fitted.ColumnWidth(1));
+        FitGridColumns(&fitted, -1);
+        const std::vector<int> proportional = FitColumnWidths({100, fitted.ColumnWidth(1)}, -1, metrics);
+        QCOMPARE(fitted.ColumnWidth(0), proportional[0]);
+
+        // With the row indicator, as the time log has it, the fitted columns fill the grid without
+        // needing a horizontal scroll bar.
+        fitted.SetOptions(fitted.Options() | dgIndicator);
+        FitGridColumns(&fitted, -1);
+        QApplication::processEvents();
+        QCOMPARE(fitted.horizontalScrollBar()->maximum(), 0);
+        QVERIFY(fitted.ColumnWidth(0) + fitted.ColumnWidth(1) > 320 - 50);
     }
 
     void navigatorButtonsFollowTheState()
