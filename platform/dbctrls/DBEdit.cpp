@@ -273,8 +273,8 @@ void TDBEdit::keyPressEvent(QKeyEvent* event)
             }
         }
         // The record goes into editing before the key changes the text; a record that cannot be
-        // edited keeps the text as it is.
-        if (Field() && !TryEdit(*FDataLink)) {
+        // edited, or no field at all, keeps the text as it is.
+        if (!Field() || !TryEdit(*FDataLink)) {
             Dialogs().Beep();
             event->accept();
             return;
@@ -287,14 +287,12 @@ void TDBEdit::UserEdited()
 {
     if (FShowing)
         return;
-    if (!Field())
-        return;
-    if (!FDataLink->Editing()) {
+    if (!Field() || !FDataLink->Editing()) {
         // A change that came past the keys (the context menu, a drop): put the record into
         // editing without losing the new text, or show the field again when it cannot be edited.
         const QString changed = text();
         const int cursor = cursorPosition();
-        if (!TryEdit(*FDataLink)) {
+        if (!Field() || !TryEdit(*FDataLink)) {
             DataChange();
             Dialogs().Beep();
             return;

@@ -153,7 +153,7 @@ void TDBMemo::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (IsModifyingKey(event) && Field()) {
+    if (IsModifyingKey(event)) {
         if (!StartEdit()) {
             Dialogs().Beep();
             event->accept();
@@ -178,7 +178,7 @@ bool TDBMemo::canInsertFromMimeData(const QMimeData* source) const
 
 void TDBMemo::insertFromMimeData(const QMimeData* source)
 {
-    if (Field() && !StartEdit()) {
+    if (!StartEdit()) {
         Dialogs().Beep();
         return;
     }

@@ -185,6 +185,21 @@ private slots:
         QCOMPARE(dialogs->Calls[0].Text, QStringLiteral("Räknaren kunde inte läsas"));
     }
 
+    void withoutAFieldNothingCanBeTyped()
+    {
+        openTable("Person1");
+        auto* edit = add<TDBEdit>("Namn");
+        auto* memo = add<TDBMemo>("Extra");
+        table->Close();
+        QCOMPARE(edit->text(), QString());
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(edit, QStringLiteral("Anna"));
+        QCOMPARE(edit->text(), QString());
+        memo->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(memo, QStringLiteral("Anteckning"));
+        QCOMPARE(memo->toPlainText(), QString());
+    }
+
     void readOnlyLinkKeepsTheText()
     {
         openTable("Tillg");
