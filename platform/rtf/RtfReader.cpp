@@ -279,6 +279,7 @@ private:
     TRtfFont FFontEntry;
     QString FFontName;
     bool FFontOpen = false;
+    size_t FFontDepth = 0;
     // Colour table entry being read
     TRtfColor FColor;
     bool FColorsSeen = false;
@@ -301,9 +302,9 @@ void TParser::Pop()
         return;
     TState leaving = FStack.back();
     FlushRun();
-    if (leaving.Dest == TDest::FontTable && FFontOpen) {
+    // A font entry ends with its own group, not with a group inside it such as \panose.
+    if (leaving.Dest == TDest::FontTable && FFontOpen && FStack.size() <= FFontDepth)
         FinishFontEntry();
-    }
     FStack.pop_back();
     if (leaving.Dest == TDest::FontTable && S().Dest != TDest::FontTable) {
         // Text that names no font is in the default font, which is known from here on.
@@ -1217,6 +1218,7 @@ void TParser::HandleControl(const TControl& c, int& pos, bool ignorable)
             FFontEntry = TRtfFont();
             FFontEntry.Number = c.Param;
             FFontOpen = true;
+            FFontDepth = FStack.size();
         } else if (w == "fcharset") {
             FFontEntry.Charset = c.Param;
         } else if (w == "cpg") {

@@ -64,6 +64,7 @@ private slots:
     void fiveParagraphExample();
     void tokenSplitOverThreeRuns();
     void headerAndFooterTokensStayLiteral();
+    void wordTemplate();
     void headerBandTakesPicturesAlong();
     void passesAndMarks();
     void deepGroupNestingIsRejected();
@@ -255,6 +256,23 @@ void TestTemplateTokens::headerAndFooterTokensStayLiteral()
     QCOMPARE(header->FirstPar()->Text(), QStringLiteral("[A1] [:DATA]"));
     QVERIFY(!header->FirstPar()->HasObjects());
     QVERIFY(doc->Body()->FirstPar()->HasObjects());
+}
+
+void TestTemplateTokens::wordTemplate()
+{
+    // A template saved by Word, whose tokens are split into runs with revision marks.
+    TRtfDocument doc;
+    TRtfReader().ReadFile(QStringLiteral(SKIFTRA_SOURCE_DIR "/tests/platform/rtf/fixtures/word.rtf"), doc);
+    QCOMPARE(Convert(doc), 0u);
+    QCOMPARE(Tree(doc),
+             QStringLiteral("par \"BODELNINGSAVTAL\"\n"
+                            "par \"Mellan <F1 name=\"1.3u\" params=\"\" source=\"\">1.3u</F1> och "
+                            "<F2 name=\"2.3u\" params=\"\" source=\"\">2.3u</F2> har följande avtal "
+                            "träffats.\"\n"
+                            "par \"Bostaden tillfaller <F3 name=\"1.3\" params=\"\" source=\"\">1.3</F3>\"\n"
+                            "par \"Ort och datum: <F4 name=\"A6\" params=\"\" source=\"\">A6</F4>\"\n"));
+    QCOMPARE(doc.HeaderFooter().Find(wpIsHeader, wpraOnAllPages)->FirstPar()->Text(),
+             QStringLiteral("Advokatbyrån [A1]"));
 }
 
 void TestTemplateTokens::headerBandTakesPicturesAlong()

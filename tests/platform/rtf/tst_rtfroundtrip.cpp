@@ -88,6 +88,7 @@ private slots:
     void damagedInput_data();
     void damagedInput();
     void atomicSave();
+    void wordStyle();
     void officeStyleReadsAsOurs_data();
     void officeStyleReadsAsOurs();
 };
@@ -170,6 +171,7 @@ void TestRtfRoundTrip::roundTripFixtures_data()
     QTest::newRow("blocks and sections") << QStringLiteral("blocks.rtf");
     QTest::newRow("fields and pictures") << QStringLiteral("objects.rtf");
     QTest::newRow("office style") << QStringLiteral("office/formatting.rtf");
+    QTest::newRow("word style") << QStringLiteral("word.rtf");
 }
 
 void TestRtfRoundTrip::roundTripFixtures()
@@ -414,6 +416,34 @@ void TestRtfRoundTrip::atomicSave()
     still.LoadFromFile(file);
     QCOMPARE(still.RTFDataCollection()->Body()->FirstPar()->Text(), QStringLiteral("ny"));
     QVERIFY_THROWS_EXCEPTION(ERtfError, still.LoadFromFile(dir.filePath(QStringLiteral("saknas.rtf"))));
+}
+
+void TestRtfRoundTrip::wordStyle()
+{
+    // A template as Word writes it: revision marks in every run, list text, themes and data stores.
+    auto doc = Read(Fixture("word.rtf"));
+    QCOMPARE(DumpParagraphs(doc->Body()->FirstPar(), TRtfDumpOptions{false, false, false}),
+             QStringLiteral("par \"BODELNINGSAVTAL\"\n"
+                            "par \"Mellan [1.3u] och [2.3u] har följande avtal träffats.\"\n"
+                            "par \"Bostaden tillfaller [1.3]\"\n"
+                            "par \"Ort och datum: [A6]\"\n"));
+    const TRtfParagraph* heading = doc->Body()->FirstPar();
+    QCOMPARE(heading->Props.Align, int(paCenter));
+    QVERIFY(heading->CharAttr(0).Style & afsBold);
+    QCOMPARE(heading->CharAttr(0).Size, 32);
+    QCOMPARE(doc->Fonts[size_t(heading->CharAttr(0).Font)].Name, QStringLiteral("Calibri"));
+    const TRtfParagraph* item = heading->NextSibling()->NextSibling();
+    QCOMPARE(item->Props.ListOverride, 1);
+    QCOMPARE(item->Props.LeftIndent, 720);
+    QCOMPARE(doc->ListTables.size(), 2);
+    QCOMPARE(doc->Page.MarginL, 1417);
+    // \headerr without facing pages is the header of every page
+    TWPHeaderFooter& hf = doc->HeaderFooter();
+    QVERIFY(hf.Find(wpIsHeader, wpraOnAllPages));
+    QCOMPARE(hf.Find(wpIsHeader, wpraOnAllPages)->FirstPar()->Text(), QStringLiteral("Advokatbyrån [A1]"));
+    const TRtfParagraph* footer = hf.Find(wpIsFooter, wpraOnAllPages)->FirstPar();
+    QCOMPARE(footer->Copy(0, 5), QStringLiteral("Sida "));
+    QCOMPARE(footer->ObjectAt(5)->ObjType, wpobjForeign);
 }
 
 void TestRtfRoundTrip::officeStyleReadsAsOurs_data()
