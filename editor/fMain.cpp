@@ -9,6 +9,7 @@
 #include "foundation/FormsEx.h"
 #include "foundation/Global.h"
 #include "foundation/Settings.h"
+#include "platform/dbctrls/DBNavigator.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/Dialogs.h"
 #include "platform/desktop/NativeWindows.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -243,36 +245,17 @@ void TFormMain::CreateToolbar()
 
     // The record navigator's place: insert, delete, edit, post and cancel on the list the tree
     // binds it to. Disabled and unbound until then.
-    DBNavigator = new QWidget(PanelToolbar);
+    DBNavigator = new TDBNavigator(PanelToolbar);
     DBNavigator->setObjectName(QStringLiteral("DBNavigator"));
+    DBNavigator->SetVisibleButtons({nbInsert, nbDelete, nbEdit, nbPost, nbCancel});
+    DBNavigator->SetHints({QStringLiteral("Addera|Lägger till en rad i listan på aktuell sida"),
+                           QStringLiteral("Radera|Tar bort en rad ur listan på aktuell sida"),
+                           QStringLiteral("Redigera|Ändra en rad i listan på aktuell sida"),
+                           QStringLiteral("Spara|Spara aktuella ändringar"),
+                           QStringLiteral("Ångra|Ångra ej sparade ändringar")});
+    DBNavigator->SetFlat(true);
     DBNavigator->setGeometry(108, 2, 115, 23);
     DBNavigator->setEnabled(false);
-    auto* navLayout = new QHBoxLayout(DBNavigator);
-    navLayout->setContentsMargins(0, 0, 0, 0);
-    navLayout->setSpacing(0);
-    const struct
-    {
-        const char* Name;
-        const char* Glyph;
-        const char* Short;
-        const char* Long;
-    } navButtons[] = {
-        {"nbInsert", "+", "Addera", "Lägger till en rad i listan på aktuell sida"},
-        {"nbDelete", "−", "Radera", "Tar bort en rad ur listan på aktuell sida"},
-        {"nbEdit", "▲", "Redigera", "Ändra en rad i listan på aktuell sida"},
-        {"nbPost", "✓", "Spara", "Spara aktuella ändringar"},
-        {"nbCancel", "✕", "Ångra", "Ångra ej sparade ändringar"},
-    };
-    for (const auto& nb : navButtons) {
-        auto* b = new QToolButton(DBNavigator);
-        b->setObjectName(QLatin1String(nb.Name));
-        b->setText(QString::fromUtf8(nb.Glyph));
-        b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedSize(23, 23);
-        SetHint(b, QString::fromUtf8(nb.Short), QString::fromUtf8(nb.Long));
-        navLayout->addWidget(b);
-    }
 }
 
 void TFormMain::CreateBody()
@@ -390,6 +373,28 @@ void TFormMain::FormCreate()
         connect(MivraFilter, &TWindowMessageFilter::Received, this, [this] { CalculatorMessage(); });
     }
     PageControl->setCurrentIndex(0);
+    // F1 anywhere in the program, also in an open menu or a dialog, asks for help.
+    qApp->installEventFilter(this);
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+        watched->isWidgetType()) {
+        // The topic is always that of the focused control, also when a menu item is highlighted:
+        // an open menu holds the keyboard, but the control that had the focus keeps its topic.
+        if (QApplication::activePopupWidget()) {
+            QWidget* window = QApplication::activeWindow() ? QApplication::activeWindow() : this;
+            int context = 0;
+            for (QWidget* w = window->focusWidget(); w && context == 0; w = w->parentWidget())
+                context = GetHelpContext(w);
+            ShowHelpTopic(context);
+        } else {
+            ShowHelpTopic(0);
+        }
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFormMain::showEvent(QShowEvent* event)

@@ -12,6 +12,7 @@ class QToolButton;
 class QTreeWidget;
 class TAppExec;
 class TDataSet;
+class TDBNavigator;
 class TFrameStart;
 class TWindowMessageFilter;
 
@@ -94,7 +95,7 @@ public:
     QToolButton* SpeedButtonOpen = nullptr;
     QToolButton* SpeedButtonSave = nullptr;
     QToolButton* SpeedButtonDoc = nullptr;
-    QWidget* DBNavigator = nullptr;
+    TDBNavigator* DBNavigator = nullptr;
     QToolButton* SpeedButtonNote = nullptr;
     QToolButton* SpeedButtonMini = nullptr;
 
@@ -151,6 +152,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Creation and showing of the window.

@@ -1,7 +1,8 @@
 # The main window and the case-file life cycle.
 foreach(test tst_casefile tst_mainwindow)
   skiftra_add_test(${test} SOURCES ${test}.cpp EditorFixture.h LIBS skiftra_editor)
-  add_dependencies(${test} skiftra_program_files)
+  add_dependencies(${test} skiftra_program_files recordargs)
+  target_compile_definitions(${test} PRIVATE SKIFTRA_RECORDARGS="$<TARGET_FILE:recordargs>")
 endforeach()
 
 # The calculator's hand-back, with a calculator stand-in on a real X server.

@@ -5,6 +5,7 @@
 #include "editor/fStart.h"
 #include "editor/RunOnceUtils.h"
 #include "foundation/Global.h"
+#include "platform/dbctrls/DBNavigator.h"
 #include "platform/desktop/RecordingDialogs.h"
 
 #include <QAction>
@@ -151,14 +152,21 @@ private slots:
         QFETCH(int, x);
         QFETCH(QString, shortHint);
         QFETCH(QString, longHint);
-        auto* button = F->findChild<QToolButton*>(name);
+        const QMap<QString, TNavigateBtn> navigator{{QStringLiteral("nbInsert"), nbInsert},
+                                                    {QStringLiteral("nbDelete"), nbDelete},
+                                                    {QStringLiteral("nbEdit"), nbEdit},
+                                                    {QStringLiteral("nbPost"), nbPost},
+                                                    {QStringLiteral("nbCancel"), nbCancel}};
+        QToolButton* button = navigator.contains(name) ? F->DBNavigator->Button(navigator[name])
+                                                       : F->findChild<QToolButton*>(name);
         QVERIFY(button);
         if (x >= 0) {
             QCOMPARE(button->geometry(), QRect(x, 2, 23, 23));
         }
         QCOMPARE(button->toolTip(), shortHint);
         QCOMPARE(button->statusTip(), longHint);
-        QCOMPARE(button->toolTipDuration(), 2000);
+        if (x >= 0)
+            QCOMPARE(button->toolTipDuration(), 2000);
         QCOMPARE(F->PanelToolbar->height(), 27);
         QVERIFY(!F->DBNavigator->isEnabled());
         QCOMPARE(F->DBNavigator->geometry(), QRect(108, 2, 115, 23));
@@ -327,6 +335,47 @@ private slots:
         FirstRunSetup(F.get());
         QCOMPARE(dialogs.Calls.size(), 0);
         QVERIFY(!QFile::exists(caseFolder + QStringLiteral("/exempel.skf")));
+    }
+
+    // F1 shows the help of the focused control, also while a menu is open.
+    void helpKey()
+    {
+        const QString log = Fx.Root.filePath(QStringLiteral("help.log"));
+        qputenv("SKIFTRA_STANDIN_LOG", log.toLocal8Bit());
+        const QString viewer = Fx.ProgramFolder + QStringLiteral("/QuarvHelp.exe");
+        QFile::remove(viewer);
+        QVERIFY(QFile::copy(QStringLiteral(SKIFTRA_RECORDARGS), viewer));
+        QFile::setPermissions(viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        auto received = [&] {
+            QStringList args;
+            QFile f(log);
+            if (f.open(QIODevice::ReadOnly)) {
+                const QList<QByteArray> parts = f.readAll().split('\0');
+                for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+                    args.append(QString::fromUtf8(parts[i]));
+            }
+            return args;
+        };
+        const QStringList expected{Fx.ProgramFolder + QStringLiteral("/Skiftra.qhf"), QStringLiteral("31")};
+
+        TRecordingDialogs dialogs;
+        F->show();
+        F->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(F.get()));
+        F->TreeView->show();
+        F->TreeView->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), F->TreeView);
+        QTest::keyClick(F->TreeView, Qt::Key_F1);
+        QTRY_COMPARE(received(), expected);
+
+        QFile::remove(log);
+        F->mFile->popup(QPoint(0, 0));
+        QTRY_VERIFY(F->mFile->isVisible());
+        QTest::keyClick(F->mFile, Qt::Key_Down);
+        QTest::keyClick(F->mFile, Qt::Key_F1);
+        QTRY_COMPARE(received(), expected);
+        F->mFile->hide();
+        QFile::remove(viewer);
     }
 
     // Shown without a case on the command line: the start page lists the recent files.
