@@ -183,6 +183,7 @@ void TestRtfOffice::officeResavesIntoTheSameModel_data()
     QTest::newRow("formatting") << QStringLiteral("formatting.rtf");
     QTest::newRow("tables") << QStringLiteral("tables.rtf");
     QTest::newRow("objects") << QStringLiteral("objects.rtf");
+    QTest::newRow("word") << QStringLiteral("word.rtf");
 }
 
 void TestRtfOffice::officeResavesIntoTheSameModel()
