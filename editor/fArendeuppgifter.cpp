@@ -30,7 +30,7 @@ bool IsDerivingChange(const QWidget* Frame, const TDataSource* Source, const TFi
     return state == dsEdit || state == dsInsert;
 }
 
-QDateTime IncMonth(const QDateTime& Date, int Months)
+QDateTime AddCalendarMonths(const QDateTime& Date, int Months)
 {
     // QDate::addMonths takes the last day of a shorter target month; setDate keeps the time of day.
     QDateTime result = Date;
@@ -212,8 +212,8 @@ void TFrameArendeuppgifter::DataSource1DataChange(TDataSource* Sender, TField* F
     const QDateTime from = Field->AsDateTime();
     // Each assignment reports a change of its own field, which derives nothing.
     TDataSet* dataSet = Field->DataSet();
-    SetDerivedDate(dataSet->FieldByName(QStringLiteral("FullfoljdTidigast")), IncMonth(from, 6));
-    SetDerivedDate(dataSet->FieldByName(QStringLiteral("FullfoljdSenast")), IncMonth(from, 12));
+    SetDerivedDate(dataSet->FieldByName(QStringLiteral("FullfoljdTidigast")), AddCalendarMonths(from, 6));
+    SetDerivedDate(dataSet->FieldByName(QStringLiteral("FullfoljdSenast")), AddCalendarMonths(from, 12));
 }
 
 void TFrameArendeuppgifter::DBCheckBox1Click(QObject*)

@@ -57,7 +57,7 @@ bool IsDerivingChange(const QWidget* Frame, const TDataSource* Source, const TFi
 
 // Months calendar months after Date, with the time of day kept; a day past the end of a shorter
 // month becomes its last day (31 August and six months is 28 or 29 February).
-QDateTime IncMonth(const QDateTime& Date, int Months);
+QDateTime AddCalendarMonths(const QDateTime& Date, int Months);
 
 // Stores a derived date in Field. A date past the year 9999 cannot be stored as a date: the field
 // then keeps what it holds.

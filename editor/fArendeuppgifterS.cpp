@@ -52,5 +52,5 @@ void TFrameArendeuppgifterS::DataSource1DataChange(TDataSource* Sender, TField* 
         return;
     Field->DataSet()
         ->FieldByName(QStringLiteral("AnsokanDatum"))
-        ->SetAsDateTime(IncMonth(Field->AsDateTime(), 12));
+        ->SetAsDateTime(AddCalendarMonths(Field->AsDateTime(), 12));
 }
