@@ -250,6 +250,17 @@ private slots:
         QCOMPARE(combo->Items(), QStringList({"Gift", "Reg. Partner", "Sambo"}));
         QCOMPARE(combo->Values(), QStringList({"1", "2", "3"}));
     }
+
+    void addAfterItemsWithoutValuesPairsTheNewValueWithItsItem()
+    {
+        combo->SetItems({"Gemensam ansökan", "Enskild ansökan"});
+        combo->Add(QStringLiteral("Övrig"), QStringLiteral("3"));
+        QCOMPARE(combo->Values(), QStringList({"", "", "3"}));
+        combo->setCurrentIndex(2);
+        QCOMPARE(combo->Value(), 3);
+        combo->setCurrentIndex(0);
+        QCOMPARE(combo->Value(), 0);
+    }
 };
 
 QTEST_MAIN(TestDBNumCombo)
