@@ -149,7 +149,8 @@ TFrameArendeuppgifter::TFrameArendeuppgifter(QWidget* owner) : QWidget(owner)
     panel->addWidget(new QLabel(QStringLiteral("Fullföljdsansökan"), PanelBetanketid), 2, 0);
     auto* earliest = new QHBoxLayout;
     earliest->setContentsMargins(0, 0, 0, 0);
-    earliest->addWidget(new QLabel(QStringLiteral("tidigast"), PanelBetanketid));
+    auto* earliestLabel = new QLabel(QStringLiteral("tidigast"), PanelBetanketid);
+    earliest->addWidget(earliestLabel);
     earliest->addWidget(DateTimePickerFullfoljdTidigast);
     earliest->addStretch();
     panel->addLayout(earliest, 2, 1, 1, 2);
@@ -158,13 +159,25 @@ TFrameArendeuppgifter::TFrameArendeuppgifter(QWidget* owner) : QWidget(owner)
         NewDatePicker("DateTimePickerFullfoljdSenast", DataSource1, "FullfoljdSenast", PanelBetanketid);
     auto* latest = new QHBoxLayout;
     latest->setContentsMargins(0, 0, 0, 0);
-    latest->addWidget(new QLabel(QStringLiteral("senast"), PanelBetanketid));
+    auto* latestLabel = new QLabel(QStringLiteral("senast"), PanelBetanketid);
+    // The two dates line up under each other.
+    latestLabel->setMinimumWidth(earliestLabel->sizeHint().width());
+    latest->addWidget(latestLabel);
     latest->addWidget(DateTimePickerFullfoljdSenast);
     latest->addStretch();
     panel->addLayout(latest, 3, 1, 1, 2);
 
     grid->addWidget(PanelBetanketid, 7, 0, 1, 3);
     layout->addStretch();
+    // The panel's fields line up with the fields above it.
+    int labelWidth = 0;
+    for (QGridLayout* g : {grid, panel})
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (QLayoutItem* item = g->itemAtPosition(r, 0);
+                item && item->widget() && qobject_cast<QLabel*>(item->widget()))
+                labelWidth = qMax(labelWidth, item->widget()->sizeHint().width());
+    grid->setColumnMinimumWidth(0, labelWidth);
+    panel->setColumnMinimumWidth(0, labelWidth);
 
     const QList<QWidget*> order{DateTimePickerGiftDatum,
                                 DBNumCombo1,
