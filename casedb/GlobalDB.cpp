@@ -1,6 +1,7 @@
 #include "casedb/GlobalDB.h"
 
 #include "casedb/fDataModule.h"
+#include "platform/dbctrls/DBGrid.h"
 #include "platform/sql/Sql.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <QFile>
 #include <QFileInfo>
+#include <QStyle>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -172,4 +174,28 @@ int ExecuteSQL(const QString& SQL)
     } catch (...) {
         return -3;
     }
+}
+
+TGridFitMetrics GridFitMetrics(const TDBGrid* grid)
+{
+    TGridFitMetrics metrics;
+    metrics.Width = grid->width();
+    metrics.ScrollBarWidth = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    metrics.ColLines = grid->Options() & dgColLines;
+    metrics.Indicator = grid->Options() & dgIndicator;
+    metrics.SingleBorder = grid->frameShape() != QFrame::NoFrame;
+    metrics.Ctl3D = grid->Ctl3D();
+    return metrics;
+}
+
+void FitGridColumns(TDBGrid* grid, int index)
+{
+    if (!grid || grid->ColumnCount() == 0)
+        return;
+    std::vector<int> widths;
+    for (int i = 0; i < grid->ColumnCount(); ++i)
+        widths.push_back(grid->ColumnWidth(i));
+    const std::vector<int> fitted = FitColumnWidths(widths, index, GridFitMetrics(grid));
+    for (int i = 0; i < grid->ColumnCount() && size_t(i) < fitted.size(); ++i)
+        grid->SetColumnWidth(i, fitted[size_t(i)]);
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <vector>
 
+class TDBGrid;
+
 // What the column fitting needs to know of a grid.
 struct TGridFitMetrics
 {
@@ -24,6 +26,12 @@ constexpr int MinFitColumnWidth = 10;
 // every column grows or shrinks by the same percentage; otherwise only the column at that index takes
 // up, or gives back, the difference. Widths that add up to 0 are left as they are.
 std::vector<int> FitColumnWidths(const std::vector<int>& widths, int index, const TGridFitMetrics& grid);
+
+// The grid as the column fitting sees it.
+TGridFitMetrics GridFitMetrics(const TDBGrid* grid);
+
+// Fits a data grid's columns to the grid's width by FitColumnWidths.
+void FitGridColumns(TDBGrid* grid, int index);
 
 // Work names of a compaction, beside the case file: "Ekberg.skf" is compacted into "Ekberg.~kf", and
 // the case file moves aside to "Ekberg.~~f" while the compacted copy takes its place.

@@ -2,7 +2,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/dbctrls/DBGrid.h"
 #include "platform/dbctrls/DBNavigator.h"
-#include "platform/dbctrls/FitGridColumns.h"
+#include "casedb/GlobalDB.h"
 #include "platform/desktop/RecordingDialogs.h"
 #include "platform/format/Format.h"
 #include "tests/platform/dbctrls/CaseFixture.h"
