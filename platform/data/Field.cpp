@@ -434,7 +434,8 @@ QVariant TField::ConvertValue(const QVariant& value) const
             dt = SerialToDateTime(value.toDouble());
         else
             dt = ParseDateText(value.toString());
-        if (!dt.isValid())
+        // Four-digit years only: the stored ISO text has no form for the others.
+        if (!dt.isValid() || dt.date().year() < 1 || dt.date().year() > 9999)
             InvalidValue(value.toString(), QStringLiteral("datum"));
         return QVariant(DateTimeToIsoText(dt));
     }

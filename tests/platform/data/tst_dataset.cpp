@@ -859,6 +859,9 @@ void TestDataSet::dynamicFieldsAndDates()
     skf.Field(3)->SetText(QStringLiteral("2023-12-31"));
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, skf.Field(1)->SetText(QStringLiteral("x")));
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, skf.Field(3)->SetText(QStringLiteral("2023-13-01")));
+    // A year the stored text cannot hold is refused, never stored as an empty date.
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                             skf.Field(3)->SetAsDateTime(QDateTime(QDate(10000, 1, 1), QTime(0, 0))));
     skf.Post();
     QCOMPARE(c.Select(QStringLiteral("SELECT GiftDatum || ' ' || BetanketidDatum FROM Skf")).toString(),
              QStringLiteral("2024-03-05T13:45:00 2023-12-31"));
