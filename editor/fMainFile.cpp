@@ -279,8 +279,12 @@ void TFormMain::ConvertDatabase()
         QString A, B;
         ~TCleanup()
         {
-            if (DM->ADOConnectionConv->Connected())
-                DM->ADOConnectionConv->Close();
+            try {
+                if (DM->ADOConnectionConv->Connected())
+                    DM->ADOConnectionConv->Close();
+            } catch (...) {
+                // Closing a connection we are abandoning cannot make anything worse.
+            }
             QFile::remove(A);
             QFile::remove(B);
         }
@@ -412,8 +416,12 @@ void TFormMain::mSaveAsClick()
 
 QString TFormMain::DefaultCaseFileName()
 {
-    QString name = DM->TablePerson1->FieldByName(QStringLiteral("Namn"))->AsString() + QLatin1Char('_') +
-                   DM->TablePerson2->FieldByName(QStringLiteral("Namn"))->AsString();
+    // A party without a row yet has no name.
+    auto namn = [](TDataSet* table) {
+        return table->Active() && !table->IsEmpty() ? table->FieldByName(QStringLiteral("Namn"))->AsString()
+                                                    : QString();
+    };
+    QString name = namn(DM->TablePerson1) + QLatin1Char('_') + namn(DM->TablePerson2);
     for (const QChar c : QStringLiteral(" <>:\"/\\|?*"))
         name.replace(c, QLatin1Char('_'));
     if (name.size() < 3)
@@ -442,11 +450,11 @@ void TFormMain::SaveDatabaseAs()
     SaveDatabase();
     CloseDatabase();
     if (wasUntitled) {
-        // The user agreed to replace an existing file in the save dialog: it goes, and the
-        // untitled case takes its name.
-        if (QFileInfo::exists(chosen))
-            QFile::remove(chosen);
-        QFile::rename(oldName, chosen);
+        // The user agreed in the save dialog to replace an existing file: the untitled case takes
+        // its place in one step. Across file systems it is copied and the untitled file removed.
+        if (std::rename(QFile::encodeName(oldName).constData(), QFile::encodeName(chosen).constData()) != 0 &&
+            CopyFileForceDir(oldName, chosen))
+            QFile::remove(oldName);
     } else {
         CopyFileForceDir(oldName, chosen);
     }

@@ -406,6 +406,17 @@ private slots:
         QVERIFY(F->IsUntitled());
     }
 
+    // A new case has no party rows yet: the proposal is the file name.
+    void defaultCaseFileNameWithoutParties()
+    {
+        TRecordingDialogs dialogs;
+        F->mNewClick();
+        QVERIFY(DM->TablePerson1->IsEmpty());
+        F->mSaveAsClick();
+        QCOMPARE(QFileInfo(dialogs.CallsOf(TRecordingDialogs::TKind::SaveFile)[0].Dir).fileName(),
+                 QStringLiteral("Skiftra1.skf"));
+    }
+
     void recentFiles()
     {
         TRecordingDialogs dialogs;
