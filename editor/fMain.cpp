@@ -292,6 +292,11 @@ void TFormMain::CreateBody()
 
     PageControl = new QStackedWidget(SplitterLeft);
     PageControl->setObjectName(QStringLiteral("PageControl"));
+    // The pages stand on the window colour.
+    QPalette pagePalette = PageControl->palette();
+    pagePalette.setColor(QPalette::Window, pagePalette.color(QPalette::Base));
+    PageControl->setPalette(pagePalette);
+    PageControl->setAutoFillBackground(true);
     auto page = [this](const char* name) {
         auto* sheet = new QWidget(PageControl);
         sheet->setObjectName(QLatin1String(name));

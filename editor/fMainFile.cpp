@@ -117,7 +117,7 @@ void TFormMain::OpenDatabase(const QString& F)
         DM->ADOConnection->SetFileName(F);
         DM->ADOConnection->Open();
         DM->TableSystem->Open();
-        const int version = DM->TableSystem->Field(2)->AsInteger();
+        const int version = DM->TableSystem->IsEmpty() ? 0 : DM->TableSystem->Field(2)->AsInteger();
         DM->TableSystem->Close();
 
         bool convert = version < CaseFileVersion;

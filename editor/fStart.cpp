@@ -112,7 +112,8 @@ TFrameStart::TFrameStart(QWidget* owner) : QWidget(owner)
         button->setFont(LinkFont(13, true, false, QStringLiteral("Arial")));
         button->setStyleSheet(
             QStringLiteral("QToolButton { color: white; } QToolButton:hover { color: #A6CAF0; }"));
-        button->setGeometry(44, y, 140, 26);
+        button->adjustSize();
+        button->move(44, y);
         return button;
     };
     SpeedButton1 = makeButton("SpeedButton1", QStringLiteral("Öppna skiftra"), 170);
