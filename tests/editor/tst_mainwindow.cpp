@@ -225,9 +225,9 @@ private slots:
         start->StartLabelMouseLeave(start->StartLabel2);
         QCOMPARE(start->StartLabel2->palette().color(QPalette::WindowText), QColor(Qt::white));
         // Only labels answer.
+        const QColor before = start->SpeedButton1->palette().color(QPalette::WindowText);
         start->StartLabelMouseEnter(start->SpeedButton1);
-        QCOMPARE(start->SpeedButton1->palette().color(QPalette::WindowText),
-                 QApplication::palette(start->SpeedButton1).color(QPalette::WindowText));
+        QCOMPARE(start->SpeedButton1->palette().color(QPalette::WindowText), before);
         QCOMPARE(start->Label103->text(), QStringLiteral("Nyheter"));
         QCOMPARE(start->StartLabelHead->text(), QStringLiteral("Tidigare öppnade skiftraar"));
         QCOMPARE(start->SpeedButton1->text(), QStringLiteral("Öppna skiftra"));
