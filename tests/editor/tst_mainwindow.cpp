@@ -337,6 +337,45 @@ private slots:
         QVERIFY(!QFile::exists(caseFolder + QStringLiteral("/exempel.skf")));
     }
 
+    // The commands that start companion programs, and what each receives.
+    void companionCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Nyheter") << QStringLiteral("mNyheter") << QStringLiteral("Pennix.exe")
+                                 << QStringList{Fx.ProgramFolder + QStringLiteral("/Nyheter.rtf")};
+        QTest::newRow("Ordbehandlare")
+            << QStringLiteral("mWord") << QStringLiteral("Pennix.exe") << QStringList{QString()};
+        QTest::newRow("Mallar") << QStringLiteral("mMallar") << QStringLiteral("Tolvmall.exe")
+                                << QStringList{};
+    }
+    void companionCommands()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, program);
+        QFETCH(QStringList, expected);
+        const QString log = Fx.Root.filePath(QStringLiteral("companion.log"));
+        QFile::remove(log);
+        qputenv("SKIFTRA_STANDIN_LOG", log.toLocal8Bit());
+        const QString path = Fx.ProgramFolder + QLatin1Char('/') + program;
+        QFile::remove(path);
+        QVERIFY(QFile::copy(QStringLiteral(SKIFTRA_RECORDARGS), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        TRecordingDialogs dialogs;
+        Item(command)->trigger();
+        QTRY_VERIFY(QFile::exists(log));
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QStringList args;
+        const QList<QByteArray> parts = f.readAll().split('\0');
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+            args.append(QString::fromUtf8(parts[i]));
+        QCOMPARE(args, expected);
+        QCOMPARE(dialogs.Calls.size(), 0);
+        QFile::remove(path);
+    }
+
     // F1 shows the help of the focused control, also while a menu is open.
     void helpKey()
     {
