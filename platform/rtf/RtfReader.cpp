@@ -201,6 +201,46 @@ int FindGroupEnd(const char* d, int n, int open)
     return n;
 }
 
+// A group cut off by the end of the file, made whole again before it is kept as written: a
+// trailing backslash or a \bin that runs past the end is dropped and every open group is closed,
+// so that what is kept can never take in the text written after it.
+QByteArray CloseGroups(const QByteArray& raw)
+{
+    const char* d = raw.constData();
+    const int n = int(raw.size());
+    int depth = 0;
+    int i = 0;
+    int cut = n;
+    while (i < n) {
+        const char ch = d[i];
+        if (ch == '{') {
+            ++depth;
+            ++i;
+        } else if (ch == '}') {
+            depth = std::max(0, depth - 1);
+            ++i;
+        } else if (ch == '\\') {
+            if (i + 1 >= n) {
+                cut = i;
+                break;
+            }
+            const TControl c = ReadControl(d, n, i);
+            if (c.Word == "bin" && c.HasParam && c.Param > 0) {
+                if (int64_t(c.End) + c.Param > n) {
+                    cut = i;
+                    break;
+                }
+                i = c.End + c.Param;
+            } else {
+                i = c.End;
+            }
+        } else {
+            ++i;
+        }
+    }
+    return raw.left(cut) + QByteArray(depth, '}');
+}
+
 class TParser
 {
 public:
@@ -916,9 +956,7 @@ void TParser::ReadStyle(int& pos)
     const int open = S().GroupStart;
     const int end = FindGroupEnd(d, n, open);
     TRtfStyle st;
-    st.Rtf = FData.mid(open, std::min(end + 1, n) - open);
-    if (end >= n)
-        st.Rtf += '}';
+    st.Rtf = CloseGroups(FData.mid(open, std::min(end + 1, n) - open));
     int i = open + 1;
     QByteArray name;
     bool numbered = false;
@@ -972,7 +1010,8 @@ void TParser::ReadPicture(int& pos)
         const char ch = d[i];
         if (ch == '{') {
             const int e = FindGroupEnd(d, n, i);
-            obj->PictHeader += FData.mid(i, std::min(e + 1, end) - i);
+            const QByteArray sub = FData.mid(i, std::min(e + 1, end) - i);
+            obj->PictHeader += e >= end ? CloseGroups(sub) : sub;
             i = e + 1;
             continue;
         }
@@ -1114,7 +1153,7 @@ void TParser::ReadField(int wordPos, int& pos)
         obj->Params = checked ? QStringLiteral("true") : QStringLiteral("false");
     } else {
         obj->ObjType = wpobjForeign;
-        obj->Raw = "{" + FData.mid(wordPos, end - wordPos) + "}";
+        obj->Raw = CloseGroups("{" + FData.mid(wordPos, end - wordPos));
     }
     pos = end;
     if (S().Dest == TDest::Normal)
@@ -1325,7 +1364,7 @@ void TParser::HandleControl(const TControl& c, int& pos, bool ignorable)
     if (w == "listtable" || w == "listoverridetable") {
         const int open = s.GroupStart;
         const int end = FindGroupEnd(d, n, open);
-        FDoc.ListTables.append(FData.mid(open, std::min(end + 1, n) - open) + (end >= n ? "}" : ""));
+        FDoc.ListTables.append(CloseGroups(FData.mid(open, std::min(end + 1, n) - open)));
         pos = end;
         return;
     }
@@ -1351,7 +1390,7 @@ void TParser::HandleControl(const TControl& c, int& pos, bool ignorable)
         auto obj = std::make_unique<TRtfTextObject>();
         obj->ObjType = wpobjForeign;
         const int end = FindGroupEnd(d, n, s.GroupStart);
-        obj->Raw = "{" + FData.mid(start, end - start) + "}";
+        obj->Raw = CloseGroups("{" + FData.mid(start, end - start));
         pos = end;
         if (s.Dest == TDest::Normal)
             InsertObject(std::move(obj));
@@ -1571,6 +1610,33 @@ void TParser::Run()
 }
 
 } // namespace
+
+bool RtfGroupsBalanced(const QByteArray& rtf)
+{
+    const char* d = rtf.constData();
+    const int n = int(rtf.size());
+    int depth = 0;
+    int i = 0;
+    while (i < n) {
+        const char ch = d[i];
+        if (ch == '{') {
+            ++depth;
+            ++i;
+        } else if (ch == '}') {
+            if (--depth < 0)
+                return false;
+            ++i;
+        } else if (ch == '\\') {
+            const TControl c = ReadControl(d, n, i);
+            i = c.End;
+            if (c.Word == "bin" && c.HasParam && c.Param > 0)
+                i = int(std::min<int64_t>(int64_t(i) + c.Param, n));
+        } else {
+            ++i;
+        }
+    }
+    return depth == 0;
+}
 
 void TRtfReader::Read(const QByteArray& data, TRtfDocument& doc) const
 {

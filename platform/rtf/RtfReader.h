@@ -29,3 +29,7 @@ public:
 private:
     TLimits FLimits;
 };
+
+// True when every group of the text is closed and none is closed twice, reading control words,
+// escaped braces and \bin data as RTF does.
+bool RtfGroupsBalanced(const QByteArray& rtf);

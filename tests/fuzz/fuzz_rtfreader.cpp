@@ -22,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                           QStringLiteral("#"));
     DeleteParWithEmptyFields(doc.Body());
     const QByteArray written = TRtfWriter().Write(doc);
+    // every group we write is closed again, whatever came in
+    if (!RtfGroupsBalanced(written))
+        __builtin_trap();
     TRtfDocument again;
     TRtfReader().Read(written, again); // what we write is always readable: an error here is a finding
     TRtfWriter w;

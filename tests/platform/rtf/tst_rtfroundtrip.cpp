@@ -357,6 +357,12 @@ void TestRtfRoundTrip::damagedInput_data()
     QTest::newRow("extra closing") << QByteArray("{\\rtf1 x\\par}}}}") << false;
     QTest::newRow("cell without table")
         << QByteArray("{\\rtf1 \\cell\\row\\nestrow\\nestcell x\\par}") << false;
+    QTest::newRow("cut in a field") << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst {PAGE") << false;
+    QTest::newRow("cut in a shape") << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst{\\sp x\\") << false;
+    QTest::newRow("cut in bin data") << QByteArray("{\\rtf1 a{\\object\\bin99 {{{") << false;
+    QTest::newRow("cut in the stylesheet") << QByteArray("{\\rtf1{\\stylesheet{\\s1 Rubrik") << false;
+    QTest::newRow("cut in a list table") << QByteArray("{\\rtf1{\\*\\listtable{\\list{") << false;
+    QTest::newRow("cut in a picture group") << QByteArray("{\\rtf1 x{\\pict{\\*\\picprop{\\sp") << false;
     QTest::newRow("lone lead byte") << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 M;}}\\f0\\'82}")
                                     << false;
 }
@@ -369,8 +375,10 @@ void TestRtfRoundTrip::damagedInput()
     try {
         TRtfReader().Read(rtf, doc);
         QVERIFY2(!fails, "expected an error");
-        // whatever was read can be written and read again
-        Read(TRtfWriter().Write(doc));
+        // whatever was read can be written, with every group closed, and read again
+        const QByteArray written = TRtfWriter().Write(doc);
+        QVERIFY2(RtfGroupsBalanced(written), written.constData());
+        Read(written);
     } catch (const ERtfError& e) {
         QVERIFY2(fails, e.what());
         QVERIFY(!e.Message().isEmpty());
