@@ -201,13 +201,18 @@ private slots:
         TAppExec exec;
         exec.SetApplication("QuarvHelp.exe");
         const bool first = exec.Execute();
+        const qint64 firstPid = exec.GetAppInfo().ProcessId;
         const bool second = exec.Execute();
+        const qint64 secondPid = exec.GetAppInfo().ProcessId;
         qunsetenv("STANDIN_DELAY_MS");
         QVERIFY(first && second);
+        QVERIFY(firstPid != secondPid);
         QTRY_COMPARE_WITH_TIMEOUT(folder.Starts("QuarvHelp.exe"), 2, 10000);
-        // The launcher holds the second copy.
+        // Both copies run (they may log their start in either order), and the launcher holds the second.
+        const QList<qint64> pids = folder.Pids();
+        QVERIFY(pids.contains(firstPid) && pids.contains(secondPid));
         QTRY_VERIFY_WITH_TIMEOUT(exec.GetRunning(), 10000);
-        QCOMPARE(qint64(exec.GetAppInfo().ProcessId), folder.Pids().last());
+        QCOMPARE(qint64(exec.GetAppInfo().ProcessId), secondPid);
     }
 
     void EndedProgramIsStartedAgainWithCurrentParameters()
