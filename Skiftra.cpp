@@ -5,12 +5,15 @@
 #include "platform/data/DB.h"
 #include "platform/desktop/Application.h"
 
+#include <QIcon>
+
 int main(int argc, char* argv[])
 {
     TApplication app(argc, argv);
     // Shown and painted before anything else loads.
     ShowSplash();
     TApplication::SetTitle(QStringLiteral("Veltrano Skiftra"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/skiftra/icon64.png")));
     TApplication::SetSilentException(
         [](const std::exception& e) { return dynamic_cast<const EAbort*>(&e) != nullptr; });
 

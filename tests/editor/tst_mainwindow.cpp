@@ -181,6 +181,9 @@ private slots:
         QStatusTipEvent none((QString()));
         QApplication::sendEvent(F->SpeedButtonSave, &none);
         QCOMPARE(F->StatusText(), QString());
+        // A highlighted menu item's hint arrives the same way.
+        F->mSaveAs->showStatusText(F->menuBar());
+        QCOMPARE(F->StatusText(), QStringLiteral("Sparar aktiv skiftra med nytt namn."));
         F->SetStatusText(QStringLiteral("Välj civilstånd först!"));
         QCOMPARE(F->StatusText(), QStringLiteral("Välj civilstånd först!"));
     }
