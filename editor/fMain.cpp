@@ -443,6 +443,11 @@ void TFormMain::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    if (Opening > 0) {
+        CloseRequested = true;
+        event->ignore();
+        return;
+    }
     try {
         if (!FormCloseQuery()) {
             event->ignore();

@@ -188,6 +188,10 @@ private:
     bool IsNewFileName = false;
     bool Shown = false;
     bool Closed = false;
+    // An open lets the window repaint part way; a close request that arrives meanwhile waits until
+    // the open is done.
+    int Opening = 0;
+    bool CloseRequested = false;
     TWindowMessageFilter* MivraFilter = nullptr;
 };
 

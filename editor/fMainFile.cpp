@@ -107,6 +107,18 @@ void TFormMain::OpenDatabase(const QString& F)
     if (DatabaseOpen)
         return;
     TWaitCursor wait;
+    struct TOpening
+    {
+        TFormMain* Form;
+        explicit TOpening(TFormMain* form) : Form(form) { ++Form->Opening; }
+        ~TOpening()
+        {
+            if (--Form->Opening == 0 && Form->CloseRequested) {
+                Form->CloseRequested = false;
+                QMetaObject::invokeMethod(Form, &QWidget::close, Qt::QueuedConnection);
+            }
+        }
+    } opening(this);
     try {
         ShowCase();
         QApplication::processEvents();

@@ -72,6 +72,12 @@ qint64 SqliteValue(const QString& file, const char* sql)
     return value;
 }
 
+QByteArray FileBytes(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestStartup : public QObject
@@ -194,6 +200,9 @@ private slots:
         QVERIFY(WaitFor([&] {
             return WindowTitle(window) == QStringLiteral("Lindqvist bodelning.skf - Veltrano Skiftra");
         }));
+        // Open once the recent-files list names it, the last step of opening.
+        QVERIFY(WaitFor(
+            [&] { return FileBytes(CaseFolder + QStringLiteral("/Skiftra.mru")).contains("Lindqvist"); }));
         Stop(program, window);
 
         const QStringList left = QDir(CaseFolder).entryList(QDir::Files);

@@ -528,6 +528,23 @@ private slots:
         QVERIFY(!QFile::exists(Case(QStringLiteral("Skiftra1.skf"))));
     }
 
+    // A close request that arrives while an open repaints the window waits until the open is done.
+    void closeDuringOpen()
+    {
+        const QString file = Case(QStringLiteral("Ek.skf"));
+        TEditorFixture::MakeCase(file);
+        TRecordingDialogs dialogs;
+        F->show();
+        QMetaObject::invokeMethod(F.get(), &QWidget::close, Qt::QueuedConnection);
+        F->OpenDatabase(file);
+        QVERIFY(F->IsDatabaseOpen());
+        QVERIFY(AppSettings != nullptr);
+        QTRY_VERIFY(!F->isVisible());
+        QVERIFY(!F->IsDatabaseOpen());
+        QVERIFY(AppSettings == nullptr);
+        QCOMPARE(MruLines().value(0), file);
+    }
+
     // A save that fails on closing keeps the window open, with its settings and its case.
     void failedSaveOnClosingKeepsWindow()
     {
