@@ -587,7 +587,8 @@ void TFormMain::mHelpTextClick()
 void TFormMain::FrameStart1StartLabelClick(QObject* Sender)
 {
     auto* label = qobject_cast<QLabel*>(Sender);
-    if (!label)
+    // A label without an entry shows nothing and opens nothing.
+    if (!label || label->toolTip().isEmpty())
         return;
     SaveDatabase();
     CloseDatabase();

@@ -245,6 +245,10 @@ private slots:
         F->OpenDatabase(file);
         F->mCloseClick();
         QCOMPARE(F->FrameStart1->StartLabel1->text(), QStringLiteral("Berg och Ek.skf"));
+        TRecordingDialogs dialogs;
+        F->FrameStart1StartLabelClick(F->FrameStart1->StartLabel2);
+        QCOMPARE(dialogs.Calls.size(), 0);
+        QVERIFY(!F->IsDatabaseOpen());
         F->FrameStart1StartLabelClick(F->FrameStart1->StartLabel1);
         QVERIFY(F->IsDatabaseOpen());
         QCOMPARE(F->CaseFileName(), file);
