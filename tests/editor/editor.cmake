@@ -12,8 +12,6 @@ skiftra_add_test(tst_calculator SOURCES tst_calculator.cpp EditorFixture.h LIBS 
 target_compile_definitions(tst_calculator PRIVATE
   SKIFTRA_CALCULATOR_STANDIN="$<TARGET_FILE:skiftra_calculator_standin>")
 add_dependencies(tst_calculator skiftra_calculator_standin skiftra_program_files)
-# It moves the keyboard focus between windows: no other test may take the focus meanwhile.
-set_property(TEST tst_calculator PROPERTY RUN_SERIAL TRUE)
 # libxkbcommon-x11 reads a counted string past its end while Qt's xcb platform starts.
 set_property(TEST tst_calculator APPEND PROPERTY ENVIRONMENT
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0")
