@@ -27,6 +27,30 @@ protected:
             return;
         FGroup->ButtonChosen(FIndex);
     }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        FGroup->SetTabStop(FIndex);
+        QRadioButton::focusInEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // The arrow keys move inside the group and choose the button they reach, as Tab leaves it.
+        const int key = event->key();
+        if ((key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right) &&
+            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            bool back = key == Qt::Key_Up || key == Qt::Key_Left;
+            if ((key == Qt::Key_Left || key == Qt::Key_Right) && layoutDirection() == Qt::RightToLeft)
+                back = !back;
+            if (QRadioButton* next = FGroup->NeighbourButton(FIndex, back)) {
+                next->setFocus(Qt::OtherFocusReason);
+                if (!next->isChecked())
+                    next->click();
+            }
+            event->accept();
+            return;
+        }
+        QRadioButton::keyPressEvent(event);
+    }
     void focusOutEvent(QFocusEvent* event) override
     {
         // The buttons carry the group's focus: leaving the last of them leaves the group.
@@ -117,6 +141,7 @@ void TDBRadioGroup::Rebuild()
     }
     FItemIndex = -1;
     FValue.clear();
+    SetTabStop(0);
     DataChange();
 }
 
@@ -149,6 +174,26 @@ void TDBRadioGroup::ShowIndex(int index)
     FItemIndex = index;
     for (int i = 0; i < FButtons.size(); ++i)
         FButtons[i]->setChecked(i == index);
+    // Tab reaches the group at its chosen button, or at the first when none is chosen.
+    SetTabStop(index >= 0 ? index : 0);
+}
+
+void TDBRadioGroup::SetTabStop(int index)
+{
+    // The group is one tab stop: only one of its buttons takes the focus from Tab.
+    for (int i = 0; i < FButtons.size(); ++i)
+        FButtons[i]->setFocusPolicy(i == index ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+QRadioButton* TDBRadioGroup::NeighbourButton(int index, bool back) const
+{
+    const int count = int(FButtons.size());
+    for (int step = 1; step < count; ++step) {
+        QRadioButton* button = FButtons[((index + (back ? -step : step)) % count + count) % count];
+        if (button->isVisibleTo(this) && button->isEnabled())
+            return button;
+    }
+    return nullptr;
 }
 
 void TDBRadioGroup::SetValue(const QString& value)

@@ -62,6 +62,9 @@ private:
     void UpdateData();
     QString ButtonValue(int index) const;
     void ShowIndex(int index);
+    void SetTabStop(int index);
+    // The next button that can take the focus, going round; nullptr when there is none.
+    QRadioButton* NeighbourButton(int index, bool back) const;
     void SetValue(const QString& value);
     // A button asks before it is chosen; false keeps the choice as it is.
     bool CanModify();
