@@ -2,6 +2,10 @@
 
 #include "casedb/fDataModule.h"
 #include "documents/ordbehandlare.h"
+#include "editor/fArendeuppgifter.h"
+#include "editor/fArendeuppgifterI.h"
+#include "editor/fArendeuppgifterS.h"
+#include "editor/fPersonuppgifter.h"
 #include "editor/fStart.h"
 #include "editor/RunOnceUtils.h"
 #include "foundation/AppExec.h"
@@ -76,6 +80,8 @@ TFormMain::TFormMain(QWidget* owner) : QMainWindow(owner)
     CreateMenus();
     CreateToolbar();
     CreateBody();
+    CreatePages();
+    CreateNavigation();
     AppExecCalc = new TAppExec(this);
     AppExecCalc->SetApplication(QStringLiteral("Mivra.exe"));
     AppExecMallar = new TAppExec(this);
@@ -315,17 +321,6 @@ void TFormMain::CreateBody()
     startLayout->setContentsMargins(0, 0, 0, 0);
     FrameStart1 = new TFrameStart(TabSheet1);
     startLayout->addWidget(FrameStart1);
-    auto* detailsLayout = new QVBoxLayout(TabSheet2);
-    detailsLayout->setContentsMargins(0, 0, 0, 0);
-    auto* heading = new QLabel(QStringLiteral("Ärendeuppgifter"), TabSheet2);
-    heading->setObjectName(QStringLiteral("Panel1"));
-    QFont headingFont = heading->font();
-    headingFont.setPixelSize(16);
-    headingFont.setBold(true);
-    heading->setFont(headingFont);
-    heading->setStyleSheet(QStringLiteral("color: #000080;"));
-    detailsLayout->addWidget(heading);
-    detailsLayout->addStretch();
     const int pageHelp[] = {0, 1, 2, 3, 4, 5, 6, 7};
     for (int i = 1; i < PageControl->count(); ++i)
         SetHelpContext(PageControl->widget(i), pageHelp[i]);
@@ -352,6 +347,41 @@ void TFormMain::CreateBody()
     connect(FrameStart1->SpeedButton2, &QToolButton::clicked, this, &TFormMain::mNewClick);
     for (TStartLink* label : {FrameStart1->StartLabel1, FrameStart1->StartLabel2, FrameStart1->StartLabel3})
         connect(label, &TStartLink::Click, this, [this, label] { FrameStart1StartLabelClick(label); });
+}
+
+void TFormMain::CreatePages()
+{
+    // The frames bind to the data module's tables as they are made.
+    auto* personsLayout = new QVBoxLayout(TabSheet3);
+    personsLayout->setContentsMargins(0, 0, 0, 0);
+    FramePersonuppgifter1 = new TFramePersonuppgifter(TabSheet3);
+    FramePersonuppgifter1->setObjectName(QStringLiteral("FramePersonuppgifter1"));
+    personsLayout->addWidget(FramePersonuppgifter1);
+
+    auto* detailsLayout = new QVBoxLayout(TabSheet2);
+    detailsLayout->setContentsMargins(0, 0, 0, 0);
+    Panel1 = new QLabel(QStringLiteral("Ärendeuppgifter"), TabSheet2);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    QFont headingFont = Panel1->font();
+    headingFont.setPixelSize(16);
+    headingFont.setBold(true);
+    Panel1->setFont(headingFont);
+    Panel1->setStyleSheet(QStringLiteral("color: #000080;"));
+    detailsLayout->addWidget(Panel1);
+    FrameArendeuppgifter = new TFrameArendeuppgifter(TabSheet2);
+    FrameArendeuppgifter->setObjectName(QStringLiteral("FrameArendeuppgifter"));
+    FrameArendeuppgifterS = new TFrameArendeuppgifterS(TabSheet2);
+    FrameArendeuppgifterS->setObjectName(QStringLiteral("FrameArendeuppgifterS"));
+    FrameArendeuppgifterI = new TFrameArendeuppgifterI(TabSheet2);
+    FrameArendeuppgifterI->setObjectName(QStringLiteral("FrameArendeuppgifterI"));
+    // Hidden until the navigation chooses the one that fits the parties' relation.
+    for (QWidget* frame :
+         {static_cast<QWidget*>(FrameArendeuppgifter), static_cast<QWidget*>(FrameArendeuppgifterS),
+          static_cast<QWidget*>(FrameArendeuppgifterI)}) {
+        frame->hide();
+        detailsLayout->addWidget(frame);
+    }
+    detailsLayout->addStretch();
 }
 
 // ---- Creation, showing, closing ---------------------------------------------------------------

@@ -9,11 +9,21 @@ class QMenu;
 class QSplitter;
 class QStackedWidget;
 class QToolButton;
+class QKeyEvent;
+class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 class TAppExec;
 class TDataSet;
 class TDBNavigator;
+class TFrameArendeuppgifter;
+class TFrameArendeuppgifterI;
+class TFrameArendeuppgifterS;
+class TFramePersonuppgifter;
 class TFrameStart;
+class TKeyDispatch;
+class TListFrame;
+class TPageFrame;
 class TWindowMessageFilter;
 
 // The main window: menus, toolbar, navigation tree, pages and status bar, and the case-file
@@ -114,6 +124,25 @@ public:
     QWidget* TabSheet12 = nullptr; // Lottläggning
     QLabel* StatusPanel = nullptr;
 
+    // The pages' frames.
+    TFramePersonuppgifter* FramePersonuppgifter1 = nullptr;
+    QLabel* Panel1 = nullptr; // the case-details page's heading
+    TFrameArendeuppgifter* FrameArendeuppgifter = nullptr;
+    TFrameArendeuppgifterS* FrameArendeuppgifterS = nullptr;
+    TFrameArendeuppgifterI* FrameArendeuppgifterI = nullptr;
+    // The asset, debt, summary, calculation and lot pages, each placed on its page when it is
+    // built; until then the page stays empty.
+    TListFrame* FrameTillg1 = nullptr;
+    TListFrame* FrameSkuld1 = nullptr;
+    TPageFrame* FrameSammanstallning1 = nullptr;
+    TPageFrame* FrameBerakning1 = nullptr;
+    TPageFrame* FrameLott1 = nullptr;
+
+    // The keyboard of the window (and of the windows that share its menu).
+    TKeyDispatch* KeyDispatch = nullptr;
+    // Settles a run of moves in the tree before the page changes.
+    QTimer* TreeChangeDelay = nullptr;
+
     TAppExec* AppExecCalc = nullptr;
     TAppExec* AppExecMallar = nullptr;
 
@@ -141,6 +170,38 @@ public:
     void mHelpTextClick();
     void FrameStart1StartLabelClick(QObject* Sender);
 
+    // Navigation.
+    void TreeViewChange(QTreeWidgetItem* Node);
+    void TabSheet6Show();
+    void TabSheet7Show();
+    void TabSheet12Show();
+    void NameEditExit();
+    void FramePersonuppgifter1DBComboBoxCivilIDExit();
+    // The tree's nodes by their place in the full top-down order, children included.
+    int NodeIndex(const QTreeWidgetItem* Node) const;
+    QTreeWidgetItem* NodeAt(int Index) const;
+
+    // The row commands, on the list of the record navigator, and their enabling rule.
+    void mRowClick();
+    void mRowAddClick();
+    void mRowDelClick();
+    void mRowEditClick();
+    void mRowSaveClick();
+    void mRowUndoClick();
+    void mRowNextClick();
+    void mRowPrevClick();
+
+    // The Edit menu's other commands, on the focused control.
+    void mUndoClick();
+    void mCutClick();
+    void mCopyClick();
+    void mPasteClick();
+    void mDelClick();
+    void mDateClick();
+
+    // The window's own keys, after the menu and before the focused control; true uses the key up.
+    bool FormKeyDown(QKeyEvent* Key);
+
     // The calculator's hand-back: pastes the clipboard's text into the focused edit. Only the
     // calculator that this window started and that still runs is listened to.
     void CalculatorMessage();
@@ -164,6 +225,8 @@ private:
     void CreateMenus();
     void CreateToolbar();
     void CreateBody();
+    void CreatePages();
+    void CreateNavigation();
 
     // Case files.
     bool ConfirmSaveNew();
@@ -176,6 +239,12 @@ private:
     void OpenFailed(const QString& message);
     void ConvertDatabase();
     void UpdatePartyNames();
+    void ChooseCaseDetailsFrame();
+    // The dataset the row commands work on, or nullptr while they must do nothing.
+    TDataSet* RowDataSet() const;
+    // Focuses the first control of the page that Tab can reach.
+    void FocusFirstControl(QWidget* Page);
+    TPageFrame* ShownPageFrame() const;
     void ShowCase();
     void OpenFromMenu(QAction* item);
 

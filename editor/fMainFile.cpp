@@ -5,6 +5,7 @@
 #include "casedb/fDataModule.h"
 #include "casedb/GlobalDB.h"
 #include "editor/fStart.h"
+#include "editor/PageFrames.h"
 #include "foundation/Global.h"
 #include "foundation/Settings.h"
 #include "platform/data/Connection.h"
@@ -83,11 +84,6 @@ void TFormMain::PostTables()
 {
     for (TDataSet* table : CaseTables())
         PostIfEditing(table);
-}
-
-void TFormMain::UpdatePartyNames()
-{
-    // The parties' call names go into the tree and the pages when those are built.
 }
 
 // ---- Open, save, close ---------------------------------------------------------------------------
@@ -180,7 +176,8 @@ void TFormMain::SaveDatabase()
     if (!DatabaseOpen)
         return;
     PostTables();
-    // The calculation page stores a rule changed there once it is built.
+    if (FrameBerakning1)
+        FrameBerakning1->SaveChanges();
 }
 
 void TFormMain::CloseDatabase()
