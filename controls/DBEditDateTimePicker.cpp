@@ -88,6 +88,7 @@ TDBEditDateTimePicker::TDBEditDateTimePicker(QWidget* owner)
 {
     FShowDateText = false;
     FDBEdit = new TDateTimePickerDBEdit(this);
+    HostFieldControl(FDBEdit);
     FDBEdit->SetDefaultEditMask(FDefaultEditMask);
     FDBEdit->SetAutoApplyEditMask(FAutoApplyEditMask);
     FDBEdit->setFrame(false);
@@ -106,36 +107,6 @@ TDBEditDateTimePicker::TDBEditDateTimePicker(QWidget* owner)
 
 TDBEditDateTimePicker::~TDBEditDateTimePicker() = default;
 
-TDataSource* TDBEditDateTimePicker::DataSource() const
-{
-    return FDBEdit->DataSource();
-}
-
-void TDBEditDateTimePicker::SetDataSource(TDataSource* source)
-{
-    FDBEdit->SetDataSource(source);
-}
-
-QString TDBEditDateTimePicker::DataField() const
-{
-    return FDBEdit->DataField();
-}
-
-void TDBEditDateTimePicker::SetDataField(const QString& name)
-{
-    FDBEdit->SetDataField(name);
-}
-
-bool TDBEditDateTimePicker::ReadOnly() const
-{
-    return FDBEdit->ReadOnly();
-}
-
-void TDBEditDateTimePicker::SetReadOnly(bool readOnly)
-{
-    FDBEdit->SetReadOnly(readOnly);
-}
-
 void TDBEditDateTimePicker::SetDefaultEditMask(const QString& mask)
 {
     FDefaultEditMask = mask;
@@ -146,11 +117,6 @@ void TDBEditDateTimePicker::SetAutoApplyEditMask(bool value)
 {
     FAutoApplyEditMask = value;
     FDBEdit->SetAutoApplyEditMask(value);
-}
-
-TField* TDBEditDateTimePicker::Field() const
-{
-    return FDBEdit->Field();
 }
 
 void TDBEditDateTimePicker::SetFocus()

@@ -34,8 +34,8 @@ private:
 
 // A date picker bound to a date field: the user types the date into the hosted edit, or drops
 // down the month calendar (the button, F5 or Alt+Down in the edit) and picks a day, which replaces
-// the date part of the field at once and keeps its time of day.
-class TDBEditDateTimePicker : public TDateTimePicker
+// the date part of the field at once and keeps its time of day. Its field is the hosted edit's.
+class TDBEditDateTimePicker : public TDateTimePicker, public TDBFieldControl
 {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
@@ -47,21 +47,12 @@ public:
     explicit TDBEditDateTimePicker(QWidget* owner = nullptr);
     ~TDBEditDateTimePicker() override;
 
-    TDataSource* DataSource() const;
-    void SetDataSource(TDataSource* source);
-    QString DataField() const;
-    void SetDataField(const QString& name);
-    bool ReadOnly() const;
-    void SetReadOnly(bool readOnly);
-
     // The mask given to a field that has none when the edit is entered.
     QString DefaultEditMask() const { return FDefaultEditMask; }
     void SetDefaultEditMask(const QString& mask);
     bool AutoApplyEditMask() const { return FAutoApplyEditMask; }
     void SetAutoApplyEditMask(bool value);
 
-    // The hosted edit's field, or nullptr.
-    TField* Field() const;
     TDateTimePickerDBEdit* DBEdit() const { return FDBEdit; }
 
     // Focuses the hosted edit; Focused tells whether it has the focus.

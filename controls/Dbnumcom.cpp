@@ -9,67 +9,13 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
-TDBNumCombo::TDBNumCombo(QWidget* owner) : QComboBox(owner), FDataLink(std::make_unique<TFieldDataLink>())
+TDBNumCombo::TDBNumCombo(QWidget* owner) : QComboBox(owner), TDBFieldControl(this)
 {
-    FDataLink->SetControl(this);
-    FDataLink->OnDataChange = [this] {
-        DataChange();
-    };
-    FDataLink->OnActiveChange = [this] {
-        DataChange();
-    };
-    FDataLink->OnUpdateData = [this] {
-        UpdateData();
-    };
     // The list style lets the user only pick, so there is no inner edit to lock while browsing.
     setEditable(false);
     setMaxVisibleItems(8);
     connect(this, &QComboBox::activated, this, &TDBNumCombo::Activated);
     DataChange();
-}
-
-TDBNumCombo::~TDBNumCombo()
-{
-    FDataLink->OnDataChange = nullptr;
-    FDataLink->OnActiveChange = nullptr;
-    FDataLink->OnUpdateData = nullptr;
-}
-
-TDataSource* TDBNumCombo::DataSource() const
-{
-    return FDataLink->DataSource();
-}
-
-void TDBNumCombo::SetDataSource(TDataSource* source)
-{
-    FDataLink->SetDataSource(source);
-    DataChange();
-}
-
-QString TDBNumCombo::DataField() const
-{
-    return FDataLink->FieldName();
-}
-
-void TDBNumCombo::SetDataField(const QString& name)
-{
-    FDataLink->SetFieldName(name);
-    DataChange();
-}
-
-bool TDBNumCombo::ReadOnly() const
-{
-    return FDataLink->ReadOnly();
-}
-
-void TDBNumCombo::SetReadOnly(bool readOnly)
-{
-    FDataLink->SetReadOnly(readOnly);
-}
-
-TField* TDBNumCombo::Field() const
-{
-    return FDataLink->Field();
 }
 
 QStringList TDBNumCombo::Items() const

@@ -1,20 +1,16 @@
 #pragma once
 
+#include "platform/dbctrls/DBControl.h"
+
 #include <QComboBox>
 #include <QStringList>
-
-#include <memory>
-
-class TDataSource;
-class TField;
-class TFieldDataLink;
 
 // A drop-down list that picks a coded value of a database field: it shows readable texts (the
 // items) while the field stores a parallel list of codes (Values) as its text. Item i stores
 // Values[i]; an item without a value stores an empty field (null), and a value without an item
 // can never be selected. A choice puts the record into editing and reaches the field when the
 // control is left or the record is posted; Esc shows the field's stored item again.
-class TDBNumCombo : public QComboBox
+class TDBNumCombo : public QComboBox, public TDBFieldControl
 {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
@@ -25,16 +21,6 @@ class TDBNumCombo : public QComboBox
 
 public:
     explicit TDBNumCombo(QWidget* owner = nullptr);
-    ~TDBNumCombo() override;
-
-    TDataSource* DataSource() const;
-    void SetDataSource(TDataSource* source);
-    QString DataField() const;
-    void SetDataField(const QString& name);
-    bool ReadOnly() const;
-    void SetReadOnly(bool readOnly);
-    // The link's current field, or nullptr.
-    TField* Field() const;
 
     QStringList Items() const;
     // Replaces the display texts (the codes stay) and shows the field again.
@@ -68,12 +54,11 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    void DataChange();
-    void UpdateData();
+    void DataChange() override;
+    void UpdateData() override;
     bool PopupVisible() const;
     void Activated(int index);
 
-    std::unique_ptr<TFieldDataLink> FDataLink;
     QStringList FValues;
     bool FSorted = false;
     bool FPopupShown = false;

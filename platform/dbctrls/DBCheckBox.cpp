@@ -10,63 +10,9 @@
 TDBCheckBox::TDBCheckBox(QWidget* owner) : TDBCheckBox(QString(), owner) {}
 
 TDBCheckBox::TDBCheckBox(const QString& caption, QWidget* owner)
-    : QCheckBox(caption, owner), FDataLink(std::make_unique<TFieldDataLink>())
+    : QCheckBox(caption, owner), TDBFieldControl(this)
 {
-    FDataLink->SetControl(this);
-    FDataLink->OnDataChange = [this] {
-        DataChange();
-    };
-    FDataLink->OnActiveChange = [this] {
-        DataChange();
-    };
-    FDataLink->OnUpdateData = [this] {
-        UpdateData();
-    };
     connect(this, &QCheckBox::stateChanged, this, [this] { emit OnClick(); });
-}
-
-TDBCheckBox::~TDBCheckBox()
-{
-    FDataLink->OnDataChange = nullptr;
-    FDataLink->OnActiveChange = nullptr;
-    FDataLink->OnUpdateData = nullptr;
-}
-
-TDataSource* TDBCheckBox::DataSource() const
-{
-    return FDataLink->DataSource();
-}
-
-void TDBCheckBox::SetDataSource(TDataSource* source)
-{
-    FDataLink->SetDataSource(source);
-    DataChange();
-}
-
-QString TDBCheckBox::DataField() const
-{
-    return FDataLink->FieldName();
-}
-
-void TDBCheckBox::SetDataField(const QString& name)
-{
-    FDataLink->SetFieldName(name);
-    DataChange();
-}
-
-bool TDBCheckBox::ReadOnly() const
-{
-    return FDataLink->ReadOnly();
-}
-
-void TDBCheckBox::SetReadOnly(bool readOnly)
-{
-    FDataLink->SetReadOnly(readOnly);
-}
-
-TField* TDBCheckBox::Field() const
-{
-    return FDataLink->Field();
 }
 
 void TDBCheckBox::SetValueChecked(const QString& value)

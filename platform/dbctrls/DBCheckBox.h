@@ -1,18 +1,14 @@
 #pragma once
 
+#include "platform/dbctrls/DBControl.h"
+
 #include <QCheckBox>
 #include <QString>
-
-#include <memory>
-
-class TDataSource;
-class TField;
-class TFieldDataLink;
 
 // A check box bound to one field: ticked stores ValueChecked ("1"), not ticked ValueUnchecked
 // ("0"). A click puts the record into editing (a record that cannot be edited keeps the box as it
 // is) and the state reaches the field when the box is left or the record is posted.
-class TDBCheckBox : public QCheckBox
+class TDBCheckBox : public QCheckBox, public TDBFieldControl
 {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
@@ -23,15 +19,6 @@ class TDBCheckBox : public QCheckBox
 public:
     explicit TDBCheckBox(QWidget* owner = nullptr);
     explicit TDBCheckBox(const QString& caption, QWidget* owner = nullptr);
-    ~TDBCheckBox() override;
-
-    TDataSource* DataSource() const;
-    void SetDataSource(TDataSource* source);
-    QString DataField() const;
-    void SetDataField(const QString& name);
-    bool ReadOnly() const;
-    void SetReadOnly(bool readOnly);
-    TField* Field() const;
 
     QString ValueChecked() const { return FValueChecked; }
     void SetValueChecked(const QString& value);
@@ -48,10 +35,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void DataChange();
-    void UpdateData();
+    void DataChange() override;
+    void UpdateData() override;
 
-    std::unique_ptr<TFieldDataLink> FDataLink;
     QString FValueChecked = QStringLiteral("1");
     QString FValueUnchecked = QStringLiteral("0");
 };

@@ -8,6 +8,69 @@
 
 #include <QWidget>
 
+TDBFieldControl::TDBFieldControl(QObject* control) : FDataLink(std::make_unique<TFieldDataLink>())
+{
+    FDataLink->SetControl(control);
+    FDataLink->OnDataChange = [this] {
+        DataChange();
+    };
+    FDataLink->OnActiveChange = [this] {
+        DataChange();
+    };
+    FDataLink->OnUpdateData = [this] {
+        UpdateData();
+    };
+}
+
+TDBFieldControl::~TDBFieldControl()
+{
+    // The control is gone but for this part: letting go of the data source must not reach it.
+    if (FDataLink) {
+        FDataLink->OnDataChange = nullptr;
+        FDataLink->OnActiveChange = nullptr;
+        FDataLink->OnUpdateData = nullptr;
+    }
+}
+
+TDataSource* TDBFieldControl::DataSource() const
+{
+    return Bound().FDataLink->DataSource();
+}
+
+void TDBFieldControl::SetDataSource(TDataSource* source)
+{
+    TDBFieldControl& bound = Bound();
+    bound.FDataLink->SetDataSource(source);
+    bound.DataChange();
+}
+
+QString TDBFieldControl::DataField() const
+{
+    return Bound().FDataLink->FieldName();
+}
+
+void TDBFieldControl::SetDataField(const QString& name)
+{
+    TDBFieldControl& bound = Bound();
+    bound.FDataLink->SetFieldName(name);
+    bound.DataChange();
+}
+
+bool TDBFieldControl::ReadOnly() const
+{
+    return Bound().FDataLink->ReadOnly();
+}
+
+void TDBFieldControl::SetReadOnly(bool readOnly)
+{
+    Bound().FDataLink->SetReadOnly(readOnly);
+}
+
+TField* TDBFieldControl::Field() const
+{
+    return Bound().FDataLink->Field();
+}
+
 bool IsLeavingReason(Qt::FocusReason reason)
 {
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&

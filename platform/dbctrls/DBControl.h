@@ -1,15 +1,65 @@
-// What the data-aware controls share: when a focus change counts as leaving a control, and how a
-// control writes its pending value when it is left.
+// What the data-aware controls share: the link to their field with its accessors, when a focus
+// change counts as leaving a control, and how a control writes its pending value when it is left.
 #pragma once
 
+#include <QString>
 #include <Qt>
 
 #include <functional>
+#include <memory>
 
 class QChar;
+class QObject;
 class QWidget;
 class TDataLink;
+class TDataSource;
 class TField;
+class TFieldDataLink;
+
+// The data-aware part of a control: the link to one field and the accessors the forms bind it with.
+// A control derives from its widget first and from this second, shows the field in DataChange and
+// writes its value into the field in UpdateData. A control that hosts a data-aware control and
+// stands for it (a picker around its edit) owns no link: it passes its field on to the hosted one.
+class TDBFieldControl
+{
+public:
+    TDBFieldControl(const TDBFieldControl&) = delete;
+    TDBFieldControl& operator=(const TDBFieldControl&) = delete;
+
+    TDataSource* DataSource() const;
+    void SetDataSource(TDataSource* source);
+    QString DataField() const;
+    void SetDataField(const QString& name);
+    // Read-only means the link never puts the record into editing.
+    bool ReadOnly() const;
+    void SetReadOnly(bool readOnly);
+    // The link's current field, or nullptr.
+    TField* Field() const;
+
+protected:
+    // A control with a link of its own; control is the widget the link belongs to.
+    explicit TDBFieldControl(QObject* control);
+    // A control that passes its field on; it names the hosted control with HostFieldControl.
+    TDBFieldControl() = default;
+    virtual ~TDBFieldControl();
+
+    void HostFieldControl(TDBFieldControl* hosted) { FHosted = hosted; }
+
+    // Shows the field: the row moved, the value changed, the dataset opened or closed, or the
+    // control was bound anew. A control that passes its field on has nothing of its own to show.
+    virtual void DataChange() {}
+    // Writes the control's value into the field.
+    virtual void UpdateData() {}
+
+    // The control's own link; null for a control that passes its field on.
+    const std::unique_ptr<TFieldDataLink> FDataLink;
+
+private:
+    const TDBFieldControl& Bound() const { return FHosted ? *FHosted : *this; }
+    TDBFieldControl& Bound() { return FHosted ? *FHosted : *this; }
+
+    TDBFieldControl* FHosted = nullptr;
+};
 
 // Leaving a control means the focus moved to another control of the same window. A popup, a menu
 // or another window taking the focus is not leaving: the focus comes back to the control.

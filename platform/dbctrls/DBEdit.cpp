@@ -100,63 +100,9 @@ QString QtInputMaskFor(const QString& editMask)
     return qt + u';' + blank;
 }
 
-TDBEdit::TDBEdit(QWidget* owner) : QLineEdit(owner), FDataLink(std::make_unique<TFieldDataLink>())
+TDBEdit::TDBEdit(QWidget* owner) : QLineEdit(owner), TDBFieldControl(this)
 {
-    FDataLink->SetControl(this);
-    FDataLink->OnDataChange = [this] {
-        DataChange();
-    };
-    FDataLink->OnActiveChange = [this] {
-        DataChange();
-    };
-    FDataLink->OnUpdateData = [this] {
-        UpdateData();
-    };
     connect(this, &QLineEdit::textEdited, this, &TDBEdit::UserEdited);
-}
-
-TDBEdit::~TDBEdit()
-{
-    FDataLink->OnDataChange = nullptr;
-    FDataLink->OnActiveChange = nullptr;
-    FDataLink->OnUpdateData = nullptr;
-}
-
-TDataSource* TDBEdit::DataSource() const
-{
-    return FDataLink->DataSource();
-}
-
-void TDBEdit::SetDataSource(TDataSource* source)
-{
-    FDataLink->SetDataSource(source);
-    DataChange();
-}
-
-QString TDBEdit::DataField() const
-{
-    return FDataLink->FieldName();
-}
-
-void TDBEdit::SetDataField(const QString& name)
-{
-    FDataLink->SetFieldName(name);
-    DataChange();
-}
-
-bool TDBEdit::ReadOnly() const
-{
-    return FDataLink->ReadOnly();
-}
-
-void TDBEdit::SetReadOnly(bool readOnly)
-{
-    FDataLink->SetReadOnly(readOnly);
-}
-
-TField* TDBEdit::Field() const
-{
-    return FDataLink->Field();
 }
 
 void TDBEdit::SetEditMask(const QString& mask)

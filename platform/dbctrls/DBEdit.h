@@ -1,19 +1,16 @@
 #pragma once
 
+#include "platform/dbctrls/DBControl.h"
+
 #include <QLineEdit>
 #include <QString>
-
-#include <memory>
-
-class TDataSource;
-class TField;
-class TFieldDataLink;
 
 // A single-line edit bound to one field. It shows the field's display text at rest and its edit
 // text while it has the focus, takes its length limit from the field's size and its edit mask from
 // the field, puts the record into editing when the user changes the text, and writes the text into
-// the field when it is left or the record is posted. Esc shows the field's value again.
-class TDBEdit : public QLineEdit
+// the field when it is left or the record is posted. Esc shows the field's value again. Read-only,
+// the text can still be selected and copied.
+class TDBEdit : public QLineEdit, public TDBFieldControl
 {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
@@ -21,16 +18,7 @@ class TDBEdit : public QLineEdit
 
 public:
     explicit TDBEdit(QWidget* owner = nullptr);
-    ~TDBEdit() override;
 
-    TDataSource* DataSource() const;
-    void SetDataSource(TDataSource* source);
-    QString DataField() const;
-    void SetDataField(const QString& name);
-    // Read-only here means the link never edits; the text can still be selected and copied.
-    bool ReadOnly() const;
-    void SetReadOnly(bool readOnly);
-    TField* Field() const;
     TFieldDataLink* DataLink() const { return FDataLink.get(); }
 
     // The edit mask in force ("!0000/00/00;1;_" and the like), taken from the field.
@@ -50,9 +38,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
     // Shows the field (the row moved, the value changed, the dataset opened or closed).
-    virtual void DataChange();
+    void DataChange() override;
     // Writes the text into the field.
-    virtual void UpdateData();
+    void UpdateData() override;
     // The leaving of the edit: writes a changed text; false when the field refused it (the edit
     // then has the focus back with its text selected).
     virtual bool LeaveEdit();
@@ -63,7 +51,6 @@ private:
     void ShowText(const QString& text);
     bool IsDateMask() const;
 
-    std::unique_ptr<TFieldDataLink> FDataLink;
     QString FEditMask;
     bool FFocused = false;
     bool FShowing = false;

@@ -36,64 +36,10 @@ bool IsModifyingKey(QKeyEvent* event)
 
 } // namespace
 
-TDBMemo::TDBMemo(QWidget* owner) : QPlainTextEdit(owner), FDataLink(std::make_unique<TFieldDataLink>())
+TDBMemo::TDBMemo(QWidget* owner) : QPlainTextEdit(owner), TDBFieldControl(this)
 {
     setTabChangesFocus(true);
-    FDataLink->SetControl(this);
-    FDataLink->OnDataChange = [this] {
-        DataChange();
-    };
-    FDataLink->OnActiveChange = [this] {
-        DataChange();
-    };
-    FDataLink->OnUpdateData = [this] {
-        UpdateData();
-    };
     connect(this, &QPlainTextEdit::textChanged, this, &TDBMemo::UserChanged);
-}
-
-TDBMemo::~TDBMemo()
-{
-    FDataLink->OnDataChange = nullptr;
-    FDataLink->OnActiveChange = nullptr;
-    FDataLink->OnUpdateData = nullptr;
-}
-
-TDataSource* TDBMemo::DataSource() const
-{
-    return FDataLink->DataSource();
-}
-
-void TDBMemo::SetDataSource(TDataSource* source)
-{
-    FDataLink->SetDataSource(source);
-    DataChange();
-}
-
-QString TDBMemo::DataField() const
-{
-    return FDataLink->FieldName();
-}
-
-void TDBMemo::SetDataField(const QString& name)
-{
-    FDataLink->SetFieldName(name);
-    DataChange();
-}
-
-bool TDBMemo::ReadOnly() const
-{
-    return FDataLink->ReadOnly();
-}
-
-void TDBMemo::SetReadOnly(bool readOnly)
-{
-    FDataLink->SetReadOnly(readOnly);
-}
-
-TField* TDBMemo::Field() const
-{
-    return FDataLink->Field();
 }
 
 void TDBMemo::DataChange()

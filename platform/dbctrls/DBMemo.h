@@ -1,19 +1,15 @@
 #pragma once
 
+#include "platform/dbctrls/DBControl.h"
+
 #include <QPlainTextEdit>
 #include <QString>
-
-#include <memory>
-
-class TDataSource;
-class TField;
-class TFieldDataLink;
 
 // A multi-line text bound to one field. Typing puts the record into editing (a record that cannot
 // be edited keeps the text as it is), the text is limited to the field's size for sized text
 // fields, and it reaches the field when the memo is left or the record is posted. Esc shows the
 // field's value again. Tab moves to the next control.
-class TDBMemo : public QPlainTextEdit
+class TDBMemo : public QPlainTextEdit, public TDBFieldControl
 {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
@@ -21,15 +17,6 @@ class TDBMemo : public QPlainTextEdit
 
 public:
     explicit TDBMemo(QWidget* owner = nullptr);
-    ~TDBMemo() override;
-
-    TDataSource* DataSource() const;
-    void SetDataSource(TDataSource* source);
-    QString DataField() const;
-    void SetDataField(const QString& name);
-    bool ReadOnly() const;
-    void SetReadOnly(bool readOnly);
-    TField* Field() const;
 
     // The most characters the memo takes; 0 for no limit.
     int MaxLength() const { return FMaxLength; }
@@ -41,12 +28,11 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    void DataChange();
-    void UpdateData();
+    void DataChange() override;
+    void UpdateData() override;
     void UserChanged();
     bool StartEdit();
 
-    std::unique_ptr<TFieldDataLink> FDataLink;
     int FMaxLength = 0;
     bool FShowing = false;
 };
