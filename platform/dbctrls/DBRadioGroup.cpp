@@ -69,63 +69,9 @@ private:
 TDBRadioGroup::TDBRadioGroup(QWidget* owner) : TDBRadioGroup(QString(), owner) {}
 
 TDBRadioGroup::TDBRadioGroup(const QString& caption, QWidget* owner)
-    : QGroupBox(caption, owner), FDataLink(std::make_unique<TFieldDataLink>())
+    : QGroupBox(caption, owner), TDBFieldControl(this)
 {
     FLayout = new QVBoxLayout(this);
-    FDataLink->SetControl(this);
-    FDataLink->OnDataChange = [this] {
-        DataChange();
-    };
-    FDataLink->OnActiveChange = [this] {
-        DataChange();
-    };
-    FDataLink->OnUpdateData = [this] {
-        UpdateData();
-    };
-}
-
-TDBRadioGroup::~TDBRadioGroup()
-{
-    FDataLink->OnDataChange = nullptr;
-    FDataLink->OnActiveChange = nullptr;
-    FDataLink->OnUpdateData = nullptr;
-}
-
-TDataSource* TDBRadioGroup::DataSource() const
-{
-    return FDataLink->DataSource();
-}
-
-void TDBRadioGroup::SetDataSource(TDataSource* source)
-{
-    FDataLink->SetDataSource(source);
-    DataChange();
-}
-
-QString TDBRadioGroup::DataField() const
-{
-    return FDataLink->FieldName();
-}
-
-void TDBRadioGroup::SetDataField(const QString& name)
-{
-    FDataLink->SetFieldName(name);
-    DataChange();
-}
-
-bool TDBRadioGroup::ReadOnly() const
-{
-    return FDataLink->ReadOnly();
-}
-
-void TDBRadioGroup::SetReadOnly(bool readOnly)
-{
-    FDataLink->SetReadOnly(readOnly);
-}
-
-TField* TDBRadioGroup::Field() const
-{
-    return FDataLink->Field();
 }
 
 void TDBRadioGroup::Rebuild()

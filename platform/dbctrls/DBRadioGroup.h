@@ -1,21 +1,18 @@
 #pragma once
 
+#include "platform/dbctrls/DBControl.h"
+
 #include <QGroupBox>
 #include <QList>
 #include <QStringList>
 
-#include <memory>
-
 class QRadioButton;
 class QVBoxLayout;
-class TDataSource;
-class TField;
-class TFieldDataLink;
 
 // A group of radio buttons bound to one field: button i stores Values[i] (or its caption when
 // there are no values). A choice puts the record into editing (a record that cannot be edited
 // keeps the choice as it is) and reaches the field when the group is left or the record is posted.
-class TDBRadioGroup : public QGroupBox
+class TDBRadioGroup : public QGroupBox, public TDBFieldControl
 {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
@@ -27,15 +24,6 @@ class TDBRadioGroup : public QGroupBox
 public:
     explicit TDBRadioGroup(QWidget* owner = nullptr);
     explicit TDBRadioGroup(const QString& caption, QWidget* owner = nullptr);
-    ~TDBRadioGroup() override;
-
-    TDataSource* DataSource() const;
-    void SetDataSource(TDataSource* source);
-    QString DataField() const;
-    void SetDataField(const QString& name);
-    bool ReadOnly() const;
-    void SetReadOnly(bool readOnly);
-    TField* Field() const;
 
     QStringList Items() const { return FItems; }
     void SetItems(const QStringList& items);
@@ -58,8 +46,8 @@ protected:
 
 private:
     friend class TDBRadioButton;
-    void DataChange();
-    void UpdateData();
+    void DataChange() override;
+    void UpdateData() override;
     QString ButtonValue(int index) const;
     void ShowIndex(int index);
     void SetTabStop(int index);
@@ -71,7 +59,6 @@ private:
     void ButtonChosen(int index);
     void Rebuild();
 
-    std::unique_ptr<TFieldDataLink> FDataLink;
     QStringList FItems;
     QStringList FValues;
     QList<QRadioButton*> FButtons;
