@@ -12,15 +12,11 @@
 #include <QtTest>
 #include <QVBoxLayout>
 
-class TestDBEditDateTimePicker : public QObject
+class TestDBEditDateTimePicker : public QObject, public TCaseWindowFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TRecordingDialogs> dialogs;
-    std::unique_ptr<TCaseFixture> file;
-    std::unique_ptr<TTable> skf;
-    std::unique_ptr<TDataSource> source;
-    QWidget* window = nullptr;
+    TTable* skf = nullptr;
     QLineEdit* before = nullptr;
     TDBEditDateTimePicker* picker = nullptr;
     QLineEdit* after = nullptr;
@@ -58,32 +54,21 @@ class TestDBEditDateTimePicker : public QObject
 private slots:
     void init()
     {
-        AppFormatSettings = TFormatSettings::Swedish();
-        dialogs = std::make_unique<TRecordingDialogs>();
-        file = std::make_unique<TCaseFixture>();
-        skf = file->Open(QStringLiteral("Skf"));
-        source = std::make_unique<TDataSource>(skf.get());
-        window = new QWidget;
-        auto* layout = new QVBoxLayout(window);
+        setUp(QStringLiteral("Skf"));
+        skf = table.get();
         before = new QLineEdit(window);
         picker = new TDBEditDateTimePicker(window);
         after = new QLineEdit(window);
         layout->addWidget(before);
         layout->addWidget(picker);
         layout->addWidget(after);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(showWindow());
         before->setFocus();
     }
 
     void cleanup()
     {
-        delete window;
-        source.reset();
-        skf.reset();
-        file.reset();
-        dialogs.reset();
+        tearDown();
         AppFormatSettings = TFormatSettings::Swedish();
     }
 

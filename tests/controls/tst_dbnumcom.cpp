@@ -11,15 +11,11 @@
 #include <QtTest>
 #include <QVBoxLayout>
 
-class TestDBNumCombo : public QObject
+class TestDBNumCombo : public QObject, public TCaseWindowFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TRecordingDialogs> dialogs;
-    std::unique_ptr<TCaseFixture> file;
-    std::unique_ptr<TTable> skf;
-    std::unique_ptr<TDataSource> source;
-    QWidget* window = nullptr;
+    TTable* skf = nullptr;
     TDBNumCombo* combo = nullptr;
     QLineEdit* other = nullptr;
 
@@ -45,34 +41,19 @@ class TestDBNumCombo : public QObject
     void leave() { other->setFocus(Qt::TabFocusReason); }
 
 private slots:
-    void initTestCase() { AppFormatSettings = TFormatSettings::Swedish(); }
-
     void init()
     {
-        dialogs = std::make_unique<TRecordingDialogs>();
-        file = std::make_unique<TCaseFixture>();
-        skf = file->Open(QStringLiteral("Skf"));
-        source = std::make_unique<TDataSource>(skf.get());
-        window = new QWidget;
-        auto* layout = new QVBoxLayout(window);
+        setUp(QStringLiteral("Skf"));
+        skf = table.get();
         combo = new TDBNumCombo(window);
         other = new QLineEdit(window);
         layout->addWidget(combo);
         layout->addWidget(other);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(showWindow());
         other->setFocus();
     }
 
-    void cleanup()
-    {
-        delete window;
-        source.reset();
-        skf.reset();
-        file.reset();
-        dialogs.reset();
-    }
+    void cleanup() { tearDown(); }
 
     void storedCodesShowTheirTexts_data()
     {

@@ -1,14 +1,21 @@
 // A real case file for the tests of the data-aware controls: the case tables of the schema in a
-// temporary folder, a few rows, and tables opened on it with the schema's field attributes.
+// temporary folder, a few rows, and tables opened on it with the schema's field attributes. Beside
+// it, the window such a test puts its controls in.
 #pragma once
 
+#include "casedb/fDataModule.h"
 #include "casedb/Schema.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
+#include "platform/desktop/RecordingDialogs.h"
+#include "platform/format/Format.h"
 #include "platform/sql/Sql.h"
 
 #include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <memory>
 
@@ -38,17 +45,7 @@ public:
     {
         auto table = std::make_unique<TTable>(&Connection);
         table->SetTableName(tableName);
-        for (const TColumnDef& column : CaseTable(tableName).Columns) {
-            TField* field = table->AddField(column.name(), FieldType(column.Type), column.Size);
-            field->SetDisplayLabel(column.label());
-            if (column.DisplayWidth > 0)
-                field->SetDisplayWidth(column.DisplayWidth);
-            field->SetDisplayFormat(column.displayFormat());
-            field->SetEditFormat(column.editFormat());
-            field->SetVisible(column.Visible);
-            field->SetMinValue(column.MinValue);
-            field->SetMaxValue(column.MaxValue);
-        }
+        DeclareFields(table.get(), CaseTable(tableName));
         table->Open();
         return table;
     }
@@ -63,24 +60,62 @@ public:
         return value;
     }
 
-    static TFieldType FieldType(TColumnType type)
-    {
-        switch (type) {
-        case TColumnType::Integer:
-            return ftInteger;
-        case TColumnType::Text:
-            return ftString;
-        case TColumnType::Double:
-            return ftFloat;
-        case TColumnType::DateTime:
-            return ftDateTime;
-        case TColumnType::Memo:
-            return ftMemo;
-        }
-        return ftUnknown;
-    }
-
     QTemporaryDir Dir;
     QString FileName;
     TConnection Connection;
+};
+
+// What each test function of a data-aware control starts from: Swedish formats, dialogs that record
+// instead of showing, a fresh case file, a table of it under a data source, and a window whose
+// widgets stand in a column. A test class derives from it beside QObject, calls setUp from init and
+// tearDown from cleanup.
+class TCaseWindowFixture
+{
+protected:
+    // Makes the window, not shown yet; opens the table unless the name is empty.
+    void setUp(const QString& tableName = QString())
+    {
+        AppFormatSettings = TFormatSettings::Swedish();
+        dialogs = std::make_unique<TRecordingDialogs>();
+        file = std::make_unique<TCaseFixture>();
+        if (!tableName.isEmpty())
+            openTable(tableName);
+        window = new QWidget;
+        layout = new QVBoxLayout(window);
+    }
+
+    // Opens a table of the case file, in place of the one before, and binds the data source to it.
+    TTable* openTable(const QString& tableName)
+    {
+        table = file->Open(tableName);
+        source = std::make_unique<TDataSource>(table.get());
+        return table.get();
+    }
+
+    // Shows the window and waits until it is the active one; false when it never became active.
+    bool showWindow()
+    {
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    }
+
+    // The controls go with the window, before the data source and the table they are bound to.
+    void tearDown()
+    {
+        delete window;
+        window = nullptr;
+        layout = nullptr;
+        source.reset();
+        table.reset();
+        file.reset();
+        dialogs.reset();
+    }
+
+    std::unique_ptr<TRecordingDialogs> dialogs;
+    std::unique_ptr<TCaseFixture> file;
+    std::unique_ptr<TTable> table;
+    std::unique_ptr<TDataSource> source;
+    QWidget* window = nullptr;
+    QVBoxLayout* layout = nullptr;
 };

@@ -14,23 +14,12 @@
 #include <QtTest>
 #include <QVBoxLayout>
 
-class TestDBEdits : public QObject
+class TestDBEdits : public QObject, public TCaseWindowFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TRecordingDialogs> dialogs;
-    std::unique_ptr<TCaseFixture> file;
-    std::unique_ptr<TTable> table;
-    std::unique_ptr<TDataSource> source;
-    QWidget* window = nullptr;
-    QVBoxLayout* layout = nullptr;
     QLineEdit* other = nullptr;
 
-    void openTable(const char* name)
-    {
-        table = file->Open(QString::fromLatin1(name));
-        source = std::make_unique<TDataSource>(table.get());
-    }
     template <class T> T* add(const char* fieldName)
     {
         auto* control = new T(window);
@@ -46,27 +35,14 @@ class TestDBEdits : public QObject
 private slots:
     void init()
     {
-        AppFormatSettings = TFormatSettings::Swedish();
-        dialogs = std::make_unique<TRecordingDialogs>();
-        file = std::make_unique<TCaseFixture>();
-        window = new QWidget;
-        layout = new QVBoxLayout(window);
+        setUp();
         other = new QLineEdit(window);
         layout->addWidget(other);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(showWindow());
         other->setFocus();
     }
 
-    void cleanup()
-    {
-        delete window;
-        source.reset();
-        table.reset();
-        file.reset();
-        dialogs.reset();
-    }
+    void cleanup() { tearDown(); }
 
     void editShowsDisplayTextAtRestAndEditTextWhileFocused_data()
     {

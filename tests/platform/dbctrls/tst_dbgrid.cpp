@@ -1,8 +1,8 @@
 // The data grid, its column fitting and the record navigator on a real case file.
+#include "casedb/GlobalDB.h"
 #include "platform/data/DataSource.h"
 #include "platform/dbctrls/DBGrid.h"
 #include "platform/dbctrls/DBNavigator.h"
-#include "casedb/GlobalDB.h"
 #include "platform/desktop/RecordingDialogs.h"
 #include "platform/format/Format.h"
 #include "tests/platform/dbctrls/CaseFixture.h"
@@ -14,15 +14,11 @@
 #include <QtTest>
 #include <QVBoxLayout>
 
-class TestDBGrid : public QObject
+class TestDBGrid : public QObject, public TCaseWindowFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TRecordingDialogs> dialogs;
-    std::unique_ptr<TCaseFixture> file;
-    std::unique_ptr<TTable> tillg;
-    std::unique_ptr<TDataSource> source;
-    QWidget* window = nullptr;
+    TTable* tillg = nullptr;
     TDBGrid* grid = nullptr;
     QLineEdit* other = nullptr;
 
@@ -37,32 +33,18 @@ class TestDBGrid : public QObject
 private slots:
     void init()
     {
-        AppFormatSettings = TFormatSettings::Swedish();
-        dialogs = std::make_unique<TRecordingDialogs>();
-        file = std::make_unique<TCaseFixture>();
-        tillg = file->Open(QStringLiteral("Tillg"));
-        source = std::make_unique<TDataSource>(tillg.get());
-        window = new QWidget;
+        setUp(QStringLiteral("Tillg"));
+        tillg = table.get();
         window->resize(600, 400);
-        auto* layout = new QVBoxLayout(window);
         grid = new TDBGrid(window);
         other = new QLineEdit(window);
         layout->addWidget(grid);
         layout->addWidget(other);
         grid->SetDataSource(source.get());
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(showWindow());
     }
 
-    void cleanup()
-    {
-        delete window;
-        source.reset();
-        tillg.reset();
-        file.reset();
-        dialogs.reset();
-    }
+    void cleanup() { tearDown(); }
 
     void columnsComeFromTheVisibleFields()
     {

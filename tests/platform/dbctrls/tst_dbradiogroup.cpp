@@ -11,15 +11,10 @@
 #include <QtTest>
 #include <QVBoxLayout>
 
-class TestDBRadioGroup : public QObject
+class TestDBRadioGroup : public QObject, public TCaseWindowFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<TRecordingDialogs> dialogs;
-    std::unique_ptr<TCaseFixture> file;
-    std::unique_ptr<TTable> table;
-    std::unique_ptr<TDataSource> source;
-    QWidget* window = nullptr;
     QLineEdit* before = nullptr;
     TDBRadioGroup* group = nullptr;
     QLineEdit* after = nullptr;
@@ -32,13 +27,7 @@ class TestDBRadioGroup : public QObject
 private slots:
     void init()
     {
-        AppFormatSettings = TFormatSettings::Swedish();
-        dialogs = std::make_unique<TRecordingDialogs>();
-        file = std::make_unique<TCaseFixture>();
-        table = file->Open(QStringLiteral("Skf"));
-        source = std::make_unique<TDataSource>(table.get());
-        window = new QWidget;
-        auto* layout = new QVBoxLayout(window);
+        setUp(QStringLiteral("Skf"));
         before = new QLineEdit(window);
         group = new TDBRadioGroup(QStringLiteral("Orsak"), window);
         group->SetItems({"a", "b", "c"});
@@ -49,20 +38,11 @@ private slots:
         layout->addWidget(before);
         layout->addWidget(group);
         layout->addWidget(after);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(showWindow());
         before->setFocus();
     }
 
-    void cleanup()
-    {
-        delete window;
-        source.reset();
-        table.reset();
-        file.reset();
-        dialogs.reset();
-    }
+    void cleanup() { tearDown(); }
 
     void tabEntersAtTheChosenButtonAndLeaves()
     {
