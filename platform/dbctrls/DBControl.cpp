@@ -6,6 +6,7 @@
 #include "platform/desktop/Application.h"
 #include "platform/format/Format.h"
 
+#include <QKeyEvent>
 #include <QWidget>
 
 TDBFieldControl::TDBFieldControl(QObject* control) : FDataLink(std::make_unique<TFieldDataLink>())
@@ -111,6 +112,14 @@ bool CommitOnLeave(QWidget* control, TDataLink& link, const std::function<void()
         ReportDataError();
         return false;
     }
+}
+
+bool IsTextChangingShortcut(const QKeyEvent* event)
+{
+    return event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) ||
+           event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
+           event->matches(QKeySequence::DeleteEndOfWord) || event->matches(QKeySequence::DeleteStartOfWord) ||
+           event->matches(QKeySequence::DeleteEndOfLine) || event->matches(QKeySequence::DeleteCompleteLine);
 }
 
 bool IsValidFieldChar(const TField* field, QChar c)

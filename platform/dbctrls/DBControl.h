@@ -9,6 +9,7 @@
 #include <memory>
 
 class QChar;
+class QKeyEvent;
 class QObject;
 class QWidget;
 class TDataLink;
@@ -77,6 +78,9 @@ bool TryEdit(TDataLink& link);
 // Shows the exception being handled (call inside a catch block) through the application's handler;
 // a silent abort (EAbort) shows nothing.
 void ReportDataError();
+
+// Whether the key is a shortcut that changes a text: paste, cut, undo, redo and the deleting ones.
+bool IsTextChangingShortcut(const QKeyEvent* event);
 
 // Whether a typed character can belong to the field's value: digits and signs for whole numbers,
 // and the decimal separator and an exponent for other numbers; any character for other fields.

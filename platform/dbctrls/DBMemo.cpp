@@ -14,10 +14,7 @@ namespace {
 
 bool IsModifyingKey(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) ||
-        event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
-        event->matches(QKeySequence::DeleteEndOfWord) || event->matches(QKeySequence::DeleteStartOfWord) ||
-        event->matches(QKeySequence::DeleteEndOfLine) || event->matches(QKeySequence::DeleteCompleteLine))
+    if (IsTextChangingShortcut(event))
         return true;
     switch (event->key()) {
     case Qt::Key_Backspace:
