@@ -214,8 +214,9 @@ private slots:
         QFETCH(QString, frame);
         QFETCH(int, filter);
         QFETCH(QString, status);
-        openCase(Persons +
-                 QStringLiteral("INSERT INTO Skf (ID, CivilID, UnderAktenskap) VALUES (3, %1);").arg(skf));
+        openCase(Persons + QStringLiteral(
+                               "INSERT INTO Skf (ID, Betanketid, CivilID, UnderAktenskap) VALUES (3, 1, %1);")
+                               .arg(skf));
         F->SetStatusText(QString());
         editPerson1(QStringLiteral("Karin Ny"));
         if (node == 0)
@@ -232,6 +233,9 @@ private slots:
             if (w->isVisibleTo(F->TabSheet2))
                 visible << w->objectName();
         QCOMPARE(visible.join(u','), frame);
+        // The divorce frame, when chosen, shows its reflection period as stored.
+        if (frame == QLatin1String("FrameArendeuppgifter"))
+            QVERIFY(F->FrameArendeuppgifter->PanelBetanketid->isVisibleTo(F->FrameArendeuppgifter));
         TListStandIn* list = filter < 0 ? nullptr : filter < 5 ? Assets : Debts;
         QCOMPARE(F->DBNavigator->DataSource(), list ? &list->Source : nullptr);
         QCOMPARE(F->DBNavigator->isEnabled(), list != nullptr);
@@ -550,6 +554,11 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), Today());
         QTest::qWait(50);
         QVERIFY(!picker->DroppedDown());
+        // Alt+Down is no menu key: the field's own calendar opens.
+        press(Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(picker->DroppedDown());
+        picker->CloseUpCalendar();
+        QTRY_VERIFY(picker->DBEdit()->hasFocus());
         press(Qt::Key_Tab);
         QCOMPARE(DM->TableSkfGiftDatum->AsDateTime().date(), QDate::currentDate());
     }
