@@ -144,7 +144,8 @@ void TFormMain::CreateMenus()
     mExit = item(mFile, "mExit", QStringLiteral("&Avsluta"), {}, 1109, QStringLiteral("Avslutar programmet."),
                  &TFormMain::mExitClick);
 
-    // The Edit menu's commands act on the pages, which connect them.
+    // The Edit menu's commands act on the focused control and the shown list; the navigation
+    // connects them.
     mEdit = bar->addMenu(QStringLiteral("&Redigera"));
     mEdit->setObjectName(QStringLiteral("mEdit"));
     mUndo = item(mEdit, "mUndo", QStringLiteral("&Ångra"), QKeySequence(Qt::CTRL | Qt::Key_Z), 0,
