@@ -264,6 +264,38 @@ private slots:
                  QStringLiteral("Karin Åter"));
     }
 
+    // The menu gives each key to the first item that has it, depth-first in item order, with the
+    // submenus above that item.
+    void menuKeys_data()
+    {
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S) << "mSave"
+                                << "mFile";
+        QTest::newRow("Ctrl+Q") << QKeySequence(Qt::CTRL | Qt::Key_Q) << "mRowAdd"
+                                << "mEdit mRow";
+        QTest::newRow("Ctrl+Down") << QKeySequence(Qt::CTRL | Qt::Key_Down) << "mRowNext"
+                                   << "mEdit mRow";
+        QTest::newRow("F5") << QKeySequence(Qt::Key_F5) << "mDate"
+                            << "mEdit";
+        QTest::newRow("F6 is no menu key") << QKeySequence(Qt::Key_F6) << ""
+                                           << "";
+    }
+    void menuKeys()
+    {
+        QFETCH(QKeySequence, key);
+        QFETCH(QString, item);
+        QFETCH(QString, path);
+        QList<QMenu*> menus;
+        QAction* found = F->KeyDispatch->FindShortcut(key, &menus);
+        QCOMPARE(found ? found->objectName() : QString(), item);
+        QStringList names;
+        for (QMenu* menu : menus)
+            names << menu->objectName();
+        QCOMPARE(names.join(u' '), path);
+    }
+
     // Three quick F8 presses: one save and one change of page, for the last node reached.
     void quickMovesSettleOnce()
     {
@@ -656,6 +688,11 @@ private slots:
         QCOMPARE(town->text(), QStringLiteral("eå"));
         F->mDelClick(); // no selection: nothing
         QCOMPARE(town->text(), QStringLiteral("eå"));
+        // A disabled item's key is used up: it does not reach the edit either.
+        F->mUndo->setEnabled(false);
+        press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(town->text(), QStringLiteral("eå"));
+        F->mUndo->setEnabled(true);
         press(Qt::Key_Tab);
         QCOMPARE(DM->TablePerson1->FieldByName(QStringLiteral("Ort"))->AsString(), QStringLiteral("eå"));
     }
