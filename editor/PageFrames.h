@@ -17,14 +17,9 @@ public:
     virtual void ShowFrame() {}
     // The parties' call names N1 and N2 with the relation's two prefixes, for the page's captions
     // and owner lists.
-    virtual void PartyNamesChanged(const QString& N1, const QString& N2, const QString& First,
-                                   const QString& Second)
-    {
-        (void)N1;
-        (void)N2;
-        (void)First;
-        (void)Second;
-    }
+    virtual void PartyNamesChanged(const QString& /*N1*/, const QString& /*N2*/, const QString& /*First*/,
+                                   const QString& /*Second*/)
+    {}
     // F6 while a control of the page has the focus: true when the page has moved the focus within
     // itself, and the window then leaves the key alone.
     virtual bool FocusNextPane() { return false; }
