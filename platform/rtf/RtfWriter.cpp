@@ -383,6 +383,14 @@ void TOut::WriteText(const TRtfParagraph* p)
         case 0x0B:
             FOut += "\\line ";
             continue;
+        case u'\r':
+        case u'\n':
+            // Inserted text may carry its own line breaks (a heading printed once starts on a
+            // line of its own); CR LF is one break.
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            FOut += "\\line ";
+            continue;
         case 0x0C:
             FOut += "\\page ";
             continue;

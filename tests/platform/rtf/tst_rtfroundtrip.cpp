@@ -339,6 +339,12 @@ void TestRtfRoundTrip::noMergeFieldsOption()
     const QByteArray plain = w.Write(*doc);
     QVERIFY(!plain.contains("mfstart"));
     QCOMPARE(Read(plain)->Body()->FirstPar()->Text(), QStringLiteral("a2024-01-01b"));
+
+    // A heading printed once comes with a line break before it; the break is kept as one.
+    TRtfParagraph* p = doc->Body()->FirstPar();
+    p->Insert(2, QStringLiteral("\r\nEnskild egendom\rx\ny"), TCharAttr());
+    QCOMPARE(Read(w.Write(*doc))->Body()->FirstPar()->Text(),
+             QStringLiteral("a\vEnskild egendom\vx\vy2024-01-01b"));
 }
 
 void TestRtfRoundTrip::damagedInput_data()
