@@ -1,5 +1,6 @@
 #include "casedb/fDataModule.h"
 
+#include <limits>
 #include <QChar>
 
 TDM* DM = nullptr;
@@ -65,7 +66,13 @@ int TakeNextID(TDataSet* CounterTable)
     CounterTable->Edit();
     try {
         TField* counter = CounterTable->Field(0);
-        const int id = counter->AsInteger() + 1;
+        const int last = counter->AsInteger();
+        // The identifiers are 32-bit columns: past the largest one there is no number left to give,
+        // and wrapping round would hand out numbers already in use.
+        if (last == std::numeric_limits<qint32>::max())
+            throw EDatabaseError(QStringLiteral("Räknaren för nya poster har nått sitt största värde."),
+                                 dbeInvalidValue);
+        const int id = last + 1;
         counter->SetAsInteger(id);
         CounterTable->Post();
         return id;

@@ -247,6 +247,16 @@ void TestDataModule::counterThatCannotBeStored()
     QVERIFY_THROWS_EXCEPTION(ESqliteError, GetNextID());
     QCOMPARE(dm->TableSystem->Field(0)->AsInteger(), 10);
     QCOMPARE(Stored(file, QStringLiteral("SELECT SenasteID FROM System")).toInt(), 10);
+
+    // A counter at the largest identifier has nothing left to give, and never wraps round.
+    CloseCase(*dm);
+    const QString full = dir->filePath(QStringLiteral("Full.skf"));
+    MakeCase(full, {QStringLiteral("UPDATE System SET SenasteID = 2147483647")});
+    OpenCase(*dm, full);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, dm->TableTillg->Append());
+    QCOMPARE(dm->TableTillg->State(), dsBrowse);
+    QCOMPARE(dm->TableSystem->State(), dsBrowse);
+    QCOMPARE(Stored(full, QStringLiteral("SELECT SenasteID FROM System")).toLongLong(), 2147483647LL);
 }
 
 void TestDataModule::classOfNewRow_data()
