@@ -81,6 +81,40 @@ QByteArray LetterRtf(int n)
     return rtf;
 }
 
+// What a reader makes of each non-empty paragraph: alignment, indents, tab stops, and runs of
+// font, size, bold, italic and underline with their text.
+QStringList Formatting(const TRtfDocument& doc)
+{
+    QStringList out;
+    for (TRtfParagraph* p = doc.Body()->FirstPar(); p; p = p->Next(true)) {
+        if (p->ParagraphType() != wpIsSTDPar || p->CharCount() == 0)
+            continue;
+        QString line = QStringLiteral("align%1 ind%2/%3/%4 break%5")
+                           .arg(p->Props.Align)
+                           .arg(p->Props.LeftIndent)
+                           .arg(p->Props.RightIndent)
+                           .arg(p->Props.FirstIndent)
+                           .arg(p->Props.PageBreakBefore);
+        for (const TTabStop& t : p->Props.Tabs)
+            line += QStringLiteral(" tab%1:%2:%3").arg(t.Pos).arg(t.Kind).arg(t.Leader);
+        QString key;
+        for (int i = 0; i < p->CharCount(); ++i) {
+            const TCharAttr a = p->CharAttr(i);
+            const QString k = QStringLiteral(" [%1 %2%3%4 ul%5]")
+                                  .arg(doc.Fonts[size_t(a.Font)].Name)
+                                  .arg(a.Size)
+                                  .arg(a.Style & afsBold ? QStringLiteral(" b") : QString())
+                                  .arg(a.Style & afsItalic ? QStringLiteral(" i") : QString())
+                                  .arg(a.Underline);
+            if (k != key)
+                line += key = k;
+            line += p->CharItem(i);
+        }
+        out << line;
+    }
+    return out;
+}
+
 } // namespace
 
 class TestRtfOffice : public QObject
@@ -92,6 +126,7 @@ private slots:
     void officeReadsWhatWeWrite();
     void officeResavesIntoTheSameModel_data();
     void officeResavesIntoTheSameModel();
+    void officeKeepsTemplateFormatting();
 };
 
 void TestRtfOffice::initTestCase()
@@ -206,6 +241,44 @@ void TestRtfOffice::officeResavesIntoTheSameModel()
     for (TRtfParagraph* p = theirs.Body()->FirstPar(); p; p = p->Next(true))
         b << QString::number(p->ParagraphType()) + QLatin1Char(' ') + p->Text();
     QCOMPARE(b, a);
+}
+
+void TestRtfOffice::officeKeepsTemplateFormatting()
+{
+    // What a template is made of: character styles and sizes, alignment, indents, tab stops,
+    // merged cells across and down, and a first page with a header of its own.
+    QTemporaryDir dir;
+    TRtfDocument ours;
+    TRtfReader().ReadFile(QStringLiteral(SKIFTRA_TEST_SOURCE_DIR "/fixtures/template.rtf"), ours);
+    const QString file = dir.filePath(QStringLiteral("ours.rtf"));
+    TRtfWriter().WriteFile(ours, file);
+
+    const QString txt = Convert(dir, file, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt"));
+    QVERIFY2(!txt.isEmpty(), "LibreOffice made no text file");
+    QString text = ReadText(txt);
+    text.remove(QChar(0xFEFF));
+    QCOMPARE(text, QStringLiteral(
+                       "Vanlig fet kursiv understruken alla tre stor liten text.\nCentrerad\nHögerställd\n"
+                       "Marginaljusterad och indragen text som är så lång att den bryts över flera "
+                       "rader på sidan.\nTillgång\tBil\t120 000\nSammanslagen rubrik\nHöger\n"
+                       "Lodrät\nB2\nC2\n\nB3\nC3\nSista raden på sidan 1\nSidan 2 é €\n"));
+
+    const QString resaved = Convert(dir, file, QStringLiteral("rtf:Rich Text Format"), QStringLiteral("rtf"));
+    QVERIFY(!resaved.isEmpty());
+    TRtfDocument theirs;
+    TRtfReader().ReadFile(resaved, theirs);
+    QCOMPARE(Formatting(theirs), Formatting(ours));
+
+    const QString pdf = Convert(dir, file, QStringLiteral("pdf"), QStringLiteral("pdf"));
+    QVERIFY2(!pdf.isEmpty(), "LibreOffice made no PDF");
+    const QStringList pages = PdfText(pdf).split(QLatin1Char('\f'));
+    QVERIFY(pages.size() >= 2);
+    QVERIFY2(pages[0].contains(QStringLiteral("Första sidans huvud")), qPrintable(pages[0]));
+    QVERIFY2(!pages[0].contains(QStringLiteral("Sidhuvud")), qPrintable(pages[0]));
+    QVERIFY2(pages[1].contains(QStringLiteral("Sidhuvud åäö")), qPrintable(pages[1]));
+    QVERIFY2(pages[1].contains(QStringLiteral("Sidfot ÅÄÖ")), qPrintable(pages[1]));
+    QVERIFY2(pages[0].contains(QRegularExpression(QStringLiteral("Sammanslagen rubrik\\s+Höger"))),
+             qPrintable(pages[0]));
 }
 
 QTEST_MAIN(TestRtfOffice)
