@@ -569,6 +569,14 @@ private slots:
         QCOMPARE(fileValue(QStringLiteral("SELECT Varde FROM Tillg")).toDouble(), 250.0);
         QCOMPARE(fileValue(QStringLiteral("SELECT Namn FROM Person1")).toString(),
                  QStringLiteral("Karin Sparad"));
+        // The row item chosen from the menu posts the list's row only.
+        editPerson1(QStringLiteral("Karin Osparad"));
+        DM->TableTillg->Edit();
+        DM->TableTillgVarde->SetAsFloat(300);
+        F->mRowSave->trigger();
+        QCOMPARE(fileValue(QStringLiteral("SELECT Varde FROM Tillg")).toDouble(), 300.0);
+        QCOMPARE(DM->TablePerson1->State(), dsEdit);
+        DM->TablePerson1->Cancel();
     }
 
     // F5 in a date field pastes today's date as text, through the clipboard, and the calendar
