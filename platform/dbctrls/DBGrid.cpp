@@ -27,6 +27,7 @@ protected:
     void RecordChanged(TField*) override { FGrid->LinkRecordChanged(); }
     void LayoutChanged() override { FGrid->LinkLayoutChanged(); }
     void EditingChanged() override { FGrid->LinkRecordChanged(); }
+    void UpdateData() override { FGrid->LinkUpdateData(); }
 
 private:
     TDBGrid* FGrid;
@@ -506,6 +507,30 @@ void TDBGrid::LinkRecordChanged()
     }
     FModel->RowsChanged(dataSet->RecNo() - 1, dataSet->RecNo() - 1);
     FModel->HeaderChanged();
+}
+
+void TDBGrid::LinkUpdateData()
+{
+    // The row is posted or left while a cell is still being typed in: what the editor holds goes
+    // into the row first. A value the field refuses stops the post or the move, and the typed text
+    // stays in the editor.
+    if (state() != EditingState)
+        return;
+    const QModelIndex index = currentIndex();
+    auto* line = qobject_cast<QLineEdit*>(indexWidget(index));
+    TDataSet* dataSet = DataSet();
+    TField* field = ColumnField(index.column());
+    if (!line || !line->property("dirty").toBool() || !dataSet || !field ||
+        index.row() != dataSet->RecNo() - 1)
+        return;
+    // Cleared first: the field's change handler may post the row, which asks the grid again.
+    line->setProperty("dirty", false);
+    try {
+        field->SetText(line->text());
+    } catch (...) {
+        line->setProperty("dirty", true);
+        throw;
+    }
 }
 
 void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)

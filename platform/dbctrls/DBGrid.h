@@ -107,6 +107,7 @@ private:
     void LinkScrolled();
     void LinkRecordChanged();
     void LinkLayoutChanged();
+    void LinkUpdateData();
     void DefaultColumns();
     void ApplyColumnWidths();
     void ResetModel();

@@ -134,6 +134,34 @@ private slots:
         QCOMPARE(cell(1, 1), QStringLiteral("500"));
     }
 
+    void postTakesWhatTheOpenCellEditorHolds()
+    {
+        // A post from outside the grid (the navigator, a save of the window) while a cell is typed in.
+        grid->SetOptions(grid->Options() | dgEditing | dgAlwaysShowEditor);
+        grid->setFocus();
+        clickCell(1, 0);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Cykel"));
+        QCOMPARE(tillg->State(), dsEdit);
+        tillg->Post();
+        QCOMPARE(tillg->State(), dsBrowse);
+        QCOMPARE(file->FileValue(QStringLiteral("SELECT Tillgang FROM Tillg WHERE ID = 4")).toString(),
+                 QStringLiteral("Cykel"));
+
+        // A value the field refuses stops the post; the row stays in editing with the typed text.
+        clickCell(0, 1);
+        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("1e999"));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, tillg->Post());
+        QCOMPARE(tillg->State(), dsEdit);
+        QCOMPARE(editor->text(), QStringLiteral("1e999"));
+        QCOMPARE(file->FileValue(QStringLiteral("SELECT Varde FROM Tillg WHERE ID = 3")).toDouble(), 1000.0);
+    }
+
     void refusedCellValueKeepsTheRowAndTheTypedText()
     {
         grid->SetOptions(grid->Options() | dgEditing);
