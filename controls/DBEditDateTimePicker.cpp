@@ -135,12 +135,26 @@ bool TDBEditDateTimePicker::CanModifyField() const
     return field && !ReadOnly() && field->DataSet()->CanModify();
 }
 
+namespace {
+
+// Whether the edit's text holds a date: under a date mask as the mask reads it, without a mask in
+// the locale's short date format (a time of day after it, as a stored date may have, is allowed).
+bool HoldsDate(const TDBEdit* edit)
+{
+    QDate date;
+    if (!edit->EditMask().isEmpty())
+        return TDateEditMask(edit->EditMask()).Read(edit->displayText(), date) ==
+               TDateEditMask::TReadResult::Date;
+    const QString datePart = edit->text().trimmed().section(u' ', 0, 0);
+    return QDate::fromString(datePart, AppFormatSettings.ShortDateFormat).isValid();
+}
+
+} // namespace
+
 void TDBEditDateTimePicker::DropDownFromEdit()
 {
     if (CanModifyField()) {
-        const QString mask = FDBEdit->EditMask().isEmpty() ? FDefaultEditMask : FDBEdit->EditMask();
-        QDate typed;
-        if (TDateEditMask(mask).Read(FDBEdit->displayText(), typed) != TDateEditMask::TReadResult::Date) {
+        if (!HoldsDate(FDBEdit)) {
             try {
                 TField* field = Field();
                 field->DataSet()->Edit();

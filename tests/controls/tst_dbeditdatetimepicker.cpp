@@ -169,10 +169,23 @@ private slots:
         QCOMPARE(picker->Date(), QDate::currentDate());
     }
 
+    void altDownOnAValidDateOnlyOpensTheCalendar_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("autoApply");
+        QTest::newRow("under the mask") << "sv_SE" << true;
+        // Without a mask the edit shows the date in the locale's own short format.
+        QTest::newRow("month first without a mask") << "en_US" << false;
+    }
     void altDownOnAValidDateOnlyOpensTheCalendar()
     {
+        QFETCH(QString, locale);
+        QFETCH(bool, autoApply);
+        AppFormatSettings = TFormatSettings::FromLocale(QLocale(locale));
+        picker->SetAutoApplyEditMask(autoApply);
         bind("GiftDatum");
         enter();
+        QCOMPARE(picker->DBEdit()->EditMask().isEmpty(), !autoApply);
         QTest::keyClick(picker->DBEdit(), Qt::Key_F5);
         QCalendarWidget* calendar = waitForCalendar();
         QVERIFY(calendar);
