@@ -52,10 +52,11 @@ void TDBNumCombo::Add(const QString& item, const QString& value)
     }
     const QSignalBlocker quiet(this);
     insertItem(index, item);
-    // A value list shorter than the item list is padded so that the new value lands at its item.
+    // A value list shorter than the item list is padded so that the new value lands at its item;
+    // the padding is a null string, unlike an empty value given by the caller.
     while (FValues.size() < index)
         FValues.append(QString());
-    FValues.insert(index, value);
+    FValues.insert(index, value.isNull() ? QStringLiteral("") : value);
 }
 
 int TDBNumCombo::Value() const
@@ -82,6 +83,10 @@ void TDBNumCombo::DataChange()
     if (field) {
         const QString text = field->IsNull() ? QString() : field->AsString();
         for (int i = 0; i < FValues.size(); ++i) {
+            // A place that Add padded stands for an item without a value, which is never shown
+            // for a field, not even an empty one.
+            if (FValues[i].isNull())
+                continue;
             if (FValues[i].compare(text, Qt::CaseInsensitive) == 0) {
                 index = i;
                 break;

@@ -234,13 +234,18 @@ private slots:
 
     void addAfterItemsWithoutValuesPairsTheNewValueWithItsItem()
     {
-        combo->SetItems({"Gemensam ansökan", "Enskild ansökan"});
+        bind(QStringLiteral("AnsokanID"), {"Gemensam ansökan", "Enskild ansökan"}, {});
         combo->Add(QStringLiteral("Övrig"), QStringLiteral("3"));
         QCOMPARE(combo->Values(), QStringList({"", "", "3"}));
         combo->setCurrentIndex(2);
         QCOMPARE(combo->Value(), 3);
         combo->setCurrentIndex(0);
         QCOMPARE(combo->Value(), 0);
+        // The items still have no value: an empty field selects none of them.
+        store(QStringLiteral("AnsokanID"), QVariant());
+        QCOMPARE(combo->currentIndex(), -1);
+        store(QStringLiteral("AnsokanID"), 3);
+        QCOMPARE(combo->currentIndex(), 2);
     }
 };
 
