@@ -162,11 +162,22 @@ void TOut::WriteSectionProps(const TRtfSection& sec, int index)
     }
     Num("\\headery", FDoc.Page.HeaderY);
     Num("\\footery", FDoc.Page.FooterY);
-    for (const auto& b : FDoc.Blocks())
-        if (b->Section == index && b->Range == wpraOnFirstPage) {
-            FOut += "\\titlepg";
-            break;
+    // A section without header or footer blocks of its own shows those of the section before it,
+    // so it takes their first-page setting too: every letter of a series starts with the first
+    // page's header.
+    int own = -1;
+    bool firstPage = false;
+    for (const auto& b : FDoc.Blocks()) {
+        if (b->Section > index || b->Kind == wpIsBody || b->Section < own)
+            continue;
+        if (b->Section > own) {
+            own = b->Section;
+            firstPage = false;
         }
+        firstPage = firstPage || b->Range == wpraOnFirstPage;
+    }
+    if (firstPage)
+        FOut += "\\titlepg";
     if (sec.Select & wpsec_ResetOutlineNums)
         FOut += "{\\*\\outlinerestart}";
     FOut += "\r\n";

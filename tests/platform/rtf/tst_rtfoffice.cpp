@@ -127,6 +127,7 @@ private slots:
     void officeResavesIntoTheSameModel_data();
     void officeResavesIntoTheSameModel();
     void officeKeepsTemplateFormatting();
+    void firstPageHeaderOnEveryLetter();
 };
 
 void TestRtfOffice::initTestCase()
@@ -279,6 +280,44 @@ void TestRtfOffice::officeKeepsTemplateFormatting()
     QVERIFY2(pages[1].contains(QStringLiteral("Sidfot ÅÄÖ")), qPrintable(pages[1]));
     QVERIFY2(pages[0].contains(QRegularExpression(QStringLiteral("Sammanslagen rubrik\\s+Höger"))),
              qPrintable(pages[0]));
+}
+
+void TestRtfOffice::firstPageHeaderOnEveryLetter()
+{
+    // A letterhead for the first page and another header for the pages after it: every letter of
+    // a series starts with the letterhead.
+    QTemporaryDir dir;
+    TWPRichText dest, letter;
+    TRtfDocument heads;
+    TRtfReader().Read("{\\rtf1\\ansi\\titlepg{\\headerf \\pard Brevhuvud\\par}"
+                      "{\\header \\pard Forts\\'e4ttning\\par}\\pard\\par}",
+                      heads);
+    for (const auto& b : heads.Blocks())
+        dest.HeaderFooter().Get(b->Kind, b->Range)->SetRtfText(b->RtfText());
+    for (int i = 1; i <= 3; ++i) {
+        letter.Clear();
+        TRtfReader().Read(
+            QStringLiteral("{\\rtf1\\ansi Brev %1\\par\\pard\\pagebb Brev %1 sida 2\\par}").arg(i).toLatin1(),
+            *letter.RTFDataCollection());
+        dest.FastAppendText(letter, true, wpCreateNewPage)->Select =
+            wpsec_ResetOutlineNums | wpsec_ResetPageNumber;
+    }
+    const QString file = dir.filePath(QStringLiteral("serie.rtf"));
+    dest.SaveToFile(file);
+    const QString pdf = Convert(dir, file, QStringLiteral("pdf"), QStringLiteral("pdf"));
+    QVERIFY2(!pdf.isEmpty(), "LibreOffice made no PDF");
+    QStringList pages = PdfText(pdf).split(QLatin1Char('\f'));
+    while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    QCOMPARE(pages.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        const bool first = i % 2 == 0;
+        QVERIFY2(pages[i].contains(QStringLiteral("Brev %1").arg(i / 2 + 1)), qPrintable(pages[i]));
+        QVERIFY2(pages[i].contains(first ? QStringLiteral("Brevhuvud") : QStringLiteral("Fortsättning")),
+                 qPrintable(pages[i]));
+        QVERIFY2(!pages[i].contains(first ? QStringLiteral("Fortsättning") : QStringLiteral("Brevhuvud")),
+                 qPrintable(pages[i]));
+    }
 }
 
 QTEST_MAIN(TestRtfOffice)
