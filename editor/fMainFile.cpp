@@ -279,13 +279,11 @@ void TFormMain::ConvertDatabase()
     const QString workCopy = AppSettings->GetTmp() + QStringLiteral("/conv.tmp");
     CopyFileForceDir(AppSettings->GetExeDir() + QStringLiteral("empty.was"), workCopy);
 
-    // The work copy and the staged copy are ours: whatever happens, neither stays behind, and the
-    // case file itself is not touched until a verified copy is ready to take its place.
-    const QString staged = QFileInfo(DatabaseName).absolutePath() + QStringLiteral("/.") +
-                           FileNamePart(DatabaseName) + QStringLiteral(".konv");
+    // The work copy is ours: whatever happens it does not stay behind, and the case file itself is not
+    // touched until a verified copy replaces it whole.
     struct TCleanup
     {
-        QString A, B;
+        QString WorkCopy;
         ~TCleanup()
         {
             try {
@@ -294,10 +292,9 @@ void TFormMain::ConvertDatabase()
             } catch (...) {
                 // Closing a connection we are abandoning cannot make anything worse.
             }
-            QFile::remove(A);
-            QFile::remove(B);
+            QFile::remove(WorkCopy);
         }
-    } cleanup{workCopy, staged};
+    } cleanup{workCopy};
 
     DM->ADOConnectionConv->SetFileName(workCopy);
     DM->ADOConnectionConv->Open();
@@ -315,13 +312,9 @@ void TFormMain::ConvertDatabase()
     DM->ADOConnectionConv->Close();
 
     VerifyConvertedFile(workCopy);
-    QFile::remove(staged);
-    if (!QFile::copy(workCopy, staged))
-        throw EConvertError(
-            QStringLiteral("Den konverterade filen kunde inte skrivas bredvid %1.").arg(DatabaseName));
-    VerifyConvertedFile(staged);
-    // One rename replaces the case file whole, or not at all.
-    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(DatabaseName).constData()) != 0)
+    // The copy is written beside the case file and renamed over it: the case file is replaced whole,
+    // or not at all.
+    if (!CopyFileForceDir(workCopy, DatabaseName))
         throw EConvertError(
             QStringLiteral("Den konverterade filen kunde inte ersätta %1.").arg(DatabaseName));
 
