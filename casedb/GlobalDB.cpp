@@ -129,8 +129,21 @@ bool CompactCaseFile(const QString& FileName)
     try {
         TSqlDatabase db;
         db.Open(FileName);
+        struct stat caseStat;
+        if (::stat(Native(FileName).constData(), &caseStat) != 0)
+            throw EDatabaseError(QStringLiteral("Kunde inte läsa %1.").arg(FileName));
         db.Execute(QStringLiteral("VACUUM INTO ?"), {temp});
         db.Close();
+        // The copy is made with the default rights for new files; it takes the case file's own, so
+        // that a case kept from other users is not opened to them, nor one shared with a group
+        // closed to it. Where the user may not give the copy the file's group, the group's rights
+        // are not handed to another group instead.
+        mode_t mode = caseStat.st_mode & 07777;
+        if (::chown(Native(temp).constData(), uid_t(-1), caseStat.st_gid) != 0)
+            mode &= ~mode_t(S_IRWXG);
+        if (::chmod(Native(temp).constData(), mode) != 0)
+            throw EDatabaseError(
+                QStringLiteral("Kunde inte ge %1 samma rättigheter som %2.").arg(temp, FileName));
         // SQLite leaves the copy in the page cache; it must be on the disk before the case file is
         // moved aside for it.
         if (!SyncPath(temp, false))

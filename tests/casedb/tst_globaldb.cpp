@@ -90,6 +90,17 @@ void TestGlobalDB::compactReplacesTheFile()
              QStringLiteral("Tillgång nummer 7 med en längre beskrivning"));
     QCOMPARE(db.SelectValue(QStringLiteral("SELECT Version FROM System")).toInt(), 1100);
     QCOMPARE(db.SelectValue(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    db.Close();
+
+    // The compacted file keeps the access rights the case file had: a case kept from other users
+    // stays so, one shared with a group stays writable for it.
+    for (const QFile::Permissions mode :
+         {QFile::ReadOwner | QFile::WriteOwner,
+          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup}) {
+        QVERIFY(QFile::setPermissions(file, mode));
+        QVERIFY(CompactCaseFile(file));
+        QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), mode);
+    }
 }
 
 void TestGlobalDB::compactBlockedByTempFile()
