@@ -72,6 +72,29 @@ void TDBMemo::UserChanged()
 {
     if (FShowing || !Field())
         return;
+    if (!FDataLink->Editing()) {
+        // A change that came past the keys (the context menu's cut or delete): put the record into
+        // editing without losing the new text, or show the field again when it cannot be edited.
+        const QString changed = toPlainText();
+        const int position = textCursor().position();
+        FShowing = true;
+        const bool editing = StartEdit();
+        if (!editing)
+            DataChange();
+        FShowing = false;
+        if (!editing) {
+            Dialogs().Beep();
+            return;
+        }
+        if (toPlainText() != changed) {
+            FShowing = true;
+            setPlainText(changed);
+            QTextCursor cursor = textCursor();
+            cursor.setPosition(std::min(position, int(changed.size())));
+            setTextCursor(cursor);
+            FShowing = false;
+        }
+    }
     if (FMaxLength > 0 && toPlainText().size() > FMaxLength) {
         // More than the field holds: the end of the text is cut off, the caret kept where it was.
         FShowing = true;

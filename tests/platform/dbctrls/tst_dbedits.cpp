@@ -210,6 +210,33 @@ private slots:
         QCOMPARE(memo->toPlainText(), QStringLiteral("Rad ett\nRad två"));
     }
 
+    void memoChangedPastTheKeysEditsOrShowsTheFieldAgain()
+    {
+        // The context menu's Cut and Delete change the text without a key.
+        openTable("Person1");
+        auto* memo = add<TDBMemo>("Extra");
+        memo->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(memo, QStringLiteral("Rad ett"));
+        leave();
+        table->Post();
+        memo->selectAll();
+        memo->cut();
+        QCOMPARE(table->State(), dsEdit);
+        QCOMPARE(memo->toPlainText(), QString());
+        table->Post();
+        QVERIFY(fileValue(QStringLiteral("SELECT Extra FROM Person1")).toString().isEmpty());
+
+        table->Edit();
+        table->FieldByName(QStringLiteral("Extra"))->SetAsString(QStringLiteral("Rad två"));
+        table->Post();
+        memo->SetReadOnly(true);
+        memo->selectAll();
+        memo->cut();
+        QCOMPARE(memo->toPlainText(), QStringLiteral("Rad två"));
+        QCOMPARE(table->State(), dsBrowse);
+        QCOMPARE(dialogs->Beeps(), 1);
+    }
+
     void checkBoxStoresOneAndZero()
     {
         openTable("Skf");
