@@ -242,6 +242,7 @@ private:
     void ChooseCaseDetailsFrame();
     // The dataset the row commands work on, or nullptr while they must do nothing.
     TDataSet* RowDataSet() const;
+    bool NavigatorListShown() const;
     // Focuses the first control of the page that Tab can reach.
     void FocusFirstControl(QWidget* Page);
     TPageFrame* ShownPageFrame() const;

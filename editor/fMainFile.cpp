@@ -312,6 +312,9 @@ void TFormMain::ConvertDatabase()
     DM->ADOConnectionConv->Close();
 
     VerifyConvertedFile(workCopy);
+    // The converted case keeps the access rights of the case file it replaces: the copy takes the
+    // work copy's, which are those of a new file.
+    QFile::setPermissions(workCopy, QFile::permissions(DatabaseName));
     // The copy is written beside the case file and renamed over it: the case file is replaced whole,
     // or not at all.
     if (!CopyFileForceDir(workCopy, DatabaseName))

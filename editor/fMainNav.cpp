@@ -133,6 +133,10 @@ void TFormMain::CreateNavigation()
                 TreeChangeDelay->start();
             });
     connect(PageControl, &QStackedWidget::currentChanged, this, [this](int index) {
+        // A bound navigator's buttons act only while its list is shown; choosing a list node binds and
+        // enables it again.
+        if (DBNavigator->DataSource())
+            DBNavigator->setEnabled(NavigatorListShown());
         if (index == PageSummary)
             TabSheet6Show();
         else if (index == PageCalculation)
@@ -305,12 +309,17 @@ TDataSet* TFormMain::RowDataSet() const
     TDataSet* dataSet = source ? source->DataSet() : nullptr;
     if (!dataSet || !dataSet->Active())
         return nullptr;
-    // The commands work on the list the user sees: only while the page of the navigator's list
-    // is the one shown. On any other page a row command would change rows out of sight.
+    return NavigatorListShown() ? dataSet : nullptr;
+}
+
+// The row commands and the navigator's buttons work on the list the user sees: only while the page
+// of the navigator's list is the one shown. On any other page they would change rows out of sight.
+bool TFormMain::NavigatorListShown() const
+{
+    TDataSource* source = DBNavigator->DataSource();
     QWidget* page = PageControl->currentWidget();
-    const bool shown = (page == TabSheet4 && FrameTillg1 && FrameTillg1->ListDataSource() == source) ||
-                       (page == TabSheet5 && FrameSkuld1 && FrameSkuld1->ListDataSource() == source);
-    return shown ? dataSet : nullptr;
+    return source && ((page == TabSheet4 && FrameTillg1 && FrameTillg1->ListDataSource() == source) ||
+                      (page == TabSheet5 && FrameSkuld1 && FrameSkuld1->ListDataSource() == source));
 }
 
 void TFormMain::mRowClick()

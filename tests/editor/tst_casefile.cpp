@@ -167,6 +167,9 @@ private slots:
                 "DROP TABLE Hus;"
                 "INSERT INTO Person1 (ID, Namn) VALUES (1, 'Åsa Öberg');"
                 "UPDATE System SET SenasteID=41, Version=1099, KonvDatum=NULL;"));
+        // A case kept private stays private through the conversion and the compaction.
+        const QFile::Permissions privateRights = QFile::ReadOwner | QFile::WriteOwner;
+        QVERIFY(QFile::setPermissions(file, privateRights));
         TRecordingDialogs dialogs;
         F->OpenDatabase(file);
         QVERIFY2(F->IsDatabaseOpen(),
@@ -194,6 +197,7 @@ private slots:
         QVERIFY(!QFile::exists(Fx.DataDir + QStringLiteral("/Tmp/conv.tmp")));
         QCOMPARE(TEditorFixture::Files(Fx.DataDir).filter(QStringLiteral("Gammal")),
                  QStringList{QStringLiteral("Gammal.skf")});
+        QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser), privateRights);
     }
 
     // A conversion that fails leaves the old file exactly as it was.

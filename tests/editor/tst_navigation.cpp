@@ -19,8 +19,10 @@
 #include "platform/dbctrls/DBGrid.h"
 #include "platform/dbctrls/DBMemo.h"
 #include "platform/dbctrls/DBNavigator.h"
+
 #include "platform/desktop/RecordingDialogs.h"
 #include "platform/format/Format.h"
+#include <QToolButton>
 
 #include <QAction>
 #include <QClipboard>
@@ -485,6 +487,10 @@ private slots:
         press(Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(DM->TableTillg->State(), dsBrowse);
         QCOMPARE(DM->TableTillg->RecordCount(), 3);
+        // The navigator's buttons are out of reach there too, and back with the list.
+        QCOMPARE(F->DBNavigator->DataSource(), &Assets->Source);
+        QVERIFY(!F->DBNavigator->isEnabled());
+        QVERIFY(!F->DBNavigator->Button(nbDelete)->isEnabled());
 
         go(2);
         Assets->Grid->setFocus();
