@@ -99,12 +99,17 @@ void TNumericEdit::focusInEvent(QFocusEvent* event)
 {
     // A field that was never left (the window lost the focus, or a refused text took the focus
     // back) keeps what the user typed.
-    if (!FHasFocus) {
+    const bool entering = !FHasFocus;
+    if (entering) {
         setText(FormatFloat(EditingFormat, FNumber));
         FHasFocus = true;
         update();
     }
     QLineEdit::focusInEvent(event);
+    // The number is selected for typing over however the field is entered, also when the program
+    // puts the focus there; a mouse click puts the caret where it points instead.
+    if (entering && event->reason() != Qt::MouseFocusReason)
+        selectAll();
 }
 
 bool TNumericEdit::AcceptTypedText()

@@ -139,6 +139,24 @@ private slots:
         QCOMPARE(dialogs->boxes.size(), 0);
     }
 
+    void enteringSelectsTheNumberUnlessByAMouseClick_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("tab") << int(Qt::TabFocusReason) << true;
+        QTest::newRow("set by the program") << int(Qt::OtherFocusReason) << true;
+        QTest::newRow("mouse") << int(Qt::MouseFocusReason) << false;
+    }
+    void enteringSelectsTheNumberUnlessByAMouseClick()
+    {
+        QFETCH(int, reason);
+        QFETCH(bool, selected);
+        edit->SetValue(500);
+        edit->setFocus(Qt::FocusReason(reason));
+        QCOMPARE(edit->text(), QStringLiteral("500"));
+        QCOMPARE(edit->selectedText(), selected ? QStringLiteral("500") : QString());
+    }
+
     void changingTheFormatReformatsAtOnce()
     {
         edit->SetValue(1234);
