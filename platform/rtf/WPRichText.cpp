@@ -187,6 +187,15 @@ namespace {
 
 int ProcessContainer(TRtfParagraph* container, bool isCell, bool* allSuch);
 
+// A paragraph or table that goes hands the section it begins to the one after it, so that the
+// section break with its page setup and numbering stays where it was.
+void PassSectionOn(TRtfParagraph* p)
+{
+    TRtfParagraph* next = p->NextSibling();
+    if (p->SectionStart && next && !next->SectionStart)
+        next->SectionStart = std::move(p->SectionStart);
+}
+
 int ProcessTable(TRtfParagraph* table)
 {
     int removed = 0;
@@ -203,8 +212,10 @@ int ProcessTable(TRtfParagraph* table)
             row->DeleteSelf();
         row = nextRow;
     }
-    if (!table->FirstChild())
+    if (!table->FirstChild()) {
+        PassSectionOn(table);
         table->DeleteSelf();
+    }
     return removed;
 }
 
@@ -224,6 +235,7 @@ int ProcessContainer(TRtfParagraph* container, bool isCell, bool* allSuch)
             if (isCell && only) {
                 p->Delete(0, p->CharCount());
             } else {
+                PassSectionOn(p);
                 p->DeleteSelf();
                 ++removed;
             }

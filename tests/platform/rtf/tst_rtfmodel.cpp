@@ -226,6 +226,31 @@ void TestRtfModel::deleteParWithEmptyFields()
                                             "      par \"\"\n"
                                             "par \"slut\"\n");
     QCOMPARE(DumpParagraphs(doc.Body()->FirstPar(), o), expected);
+
+    // A section that begins with a paragraph or a table that goes still begins where it did.
+    TRtfDocument sections;
+    TRtfParagraph* top = sections.Body()->Root();
+    Par(top, "första");
+    TRtfParagraph* lead = Par(top, "");
+    AddField(lead, 0, "3.17", "");
+    lead->SectionStart = std::make_shared<TRtfSection>();
+    lead->SectionStart->Select = wpsec_ResetPageNumber;
+    Par(top, "andra");
+    auto lone = std::make_unique<TRtfParagraph>(&sections, wpIsTable);
+    auto lrow = std::make_unique<TRtfParagraph>(&sections, wpIsTableRow);
+    auto lcell = std::make_unique<TRtfParagraph>(&sections, wpIsTableCell);
+    AddField(Par(lcell.get(), ""), 0, "6.1", "");
+    lrow->AppendChild(std::move(lcell));
+    lone->AppendChild(std::move(lrow));
+    lone->SectionStart = std::make_shared<TRtfSection>();
+    top->AppendChild(std::move(lone));
+    Par(top, "tredje");
+    DeleteParWithEmptyFields(sections.Body());
+    QStringList starts;
+    for (TRtfParagraph* p = sections.Body()->FirstPar(); p; p = p->NextSibling())
+        starts << (p->SectionStart ? QStringLiteral("| ") : QString()) + p->Text();
+    QCOMPARE(starts, QStringList({"första", "| andra", "| tredje"}));
+    QVERIFY(sections.Body()->FirstPar()->NextSibling()->SectionStart->Select & wpsec_ResetPageNumber);
 }
 
 void TestRtfModel::finderMakesCheckBoxes()
