@@ -158,7 +158,17 @@ void TDBEdit::DataChange()
             // A date under a date mask is always shown, and read back, in the mask's own order of
             // year, month and day, whatever the locale's short date format is.
             const TDateEditMask dateMask(FEditMask);
-            ShowText(field->IsNull() ? QString() : dateMask.TextForDate(field->AsDateTime().date()));
+            QString shown;
+            if (!field->IsNull()) {
+                try {
+                    shown = dateMask.TextForDate(field->AsDateTime().date());
+                } catch (const EDatabaseError&) {
+                    // A value that is no date (a damaged file) is shown as far as the mask takes
+                    // it, and stays in the file until the user types a date over it.
+                    shown = field->Text();
+                }
+            }
+            ShowText(shown);
         } else if (FFocused && FDataLink->CanModify()) {
             ShowText(field->Text());
         } else {

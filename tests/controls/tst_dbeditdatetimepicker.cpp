@@ -5,6 +5,7 @@
 #include "platform/desktop/RecordingDialogs.h"
 #include "platform/format/DateEditMask.h"
 #include "platform/format/Format.h"
+#include "platform/sql/Sql.h"
 #include "tests/platform/dbctrls/CaseFixture.h"
 
 #include <QCalendarWidget>
@@ -287,6 +288,23 @@ private slots:
         QCOMPARE(dialogs->Calls.size(), 1);
         QVERIFY(picker->DBEdit()->hasFocus());
         QVERIFY(field("AnsokanDatum")->IsNull());
+    }
+
+    void damagedDateIsShownWithoutAnErrorAndKeptOnLeaving()
+    {
+        // A date column that holds text which is no date, as a file damaged elsewhere may.
+        TSqlDatabase db;
+        db.Open(file->FileName);
+        db.Execute(QStringLiteral("UPDATE Skf SET GiftDatum = 'femtonde juni'"));
+        db.Close();
+        skf = openTable(QStringLiteral("Skf"));
+        bind("GiftDatum");
+        enter();
+        QVERIFY(picker->DBEdit()->hasFocus());
+        leave();
+        QCOMPARE(dialogs->Calls.size(), 0);
+        QCOMPARE(skf->State(), dsBrowse);
+        QCOMPARE(fileText("GiftDatum"), QStringLiteral("femtonde juni"));
     }
 
     void readOnlyPickerChangesNoData()
