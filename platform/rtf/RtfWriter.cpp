@@ -162,9 +162,9 @@ void TOut::WriteSectionProps(const TRtfSection& sec, int index)
     }
     Num("\\headery", FDoc.Page.HeaderY);
     Num("\\footery", FDoc.Page.FooterY);
-    // A section without header or footer blocks of its own shows those of the section before it,
-    // so it takes their first-page setting too: every letter of a series starts with the first
-    // page's header.
+    // A section without header or footer blocks of its own shows those of the section before it;
+    // when it also starts its page numbering anew, it is a document of its own (a letter of a
+    // series) and starts with the first page's header too.
     int own = -1;
     bool firstPage = false;
     for (const auto& b : FDoc.Blocks()) {
@@ -176,6 +176,8 @@ void TOut::WriteSectionProps(const TRtfSection& sec, int index)
         }
         firstPage = firstPage || b->Range == wpraOnFirstPage;
     }
+    if (own < index && !(sec.Select & wpsec_ResetPageNumber))
+        firstPage = false;
     if (firstPage)
         FOut += "\\titlepg";
     if (sec.Select & wpsec_ResetOutlineNums)

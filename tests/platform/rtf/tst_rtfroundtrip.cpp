@@ -282,6 +282,12 @@ void TestRtfRoundTrip::headerFooterBlocks()
     QVERIFY(second);
     QCOMPARE(second->Text(), QStringLiteral("Andra avsnittet"));
     QVERIFY(second->SectionStart->Select & wpsec_ResetPageNumber);
+
+    // A later section without blocks of its own starts with the first page's header only when it
+    // starts its page numbering anew.
+    auto plain = Read("{\\rtf1\\ansi\\titlepg{\\headerf \\pard F\\par}{\\header \\pard H\\par}"
+                      "\\pard a\\sect\\sectd b\\sect\\sectd\\pgnrestart c\\par}");
+    QCOMPARE(TRtfWriter().Write(*plain).count("\\titlepg"), 2);
 }
 
 void TestRtfRoundTrip::fieldsAndObjects()
