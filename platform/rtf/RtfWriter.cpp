@@ -6,7 +6,11 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <limits>
+#include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -66,6 +70,7 @@ private:
     void WriteObject(const TRtfTextObject* o);
     void WriteTable(const TRtfParagraph* table, int level);
     void WriteRowDef(const TRtfParagraph* row);
+    void PrepareListRestarts();
     void Num(const char* word, int v)
     {
         FOut += word;
@@ -76,6 +81,11 @@ private:
     bool FNoMerge;
     TBuf FOut;
     int FCodePage = 1252;
+    // Sections that start their numbering anew get copies of the lists they use: the list tables
+    // as written, and per section the list numbers that take the place of the document's.
+    QList<QByteArray> FListTables;
+    std::map<int, std::map<int, int>> FListRestart;
+    const std::map<int, int>* FListMap = nullptr;
 };
 
 void TOut::WriteFonts()
@@ -129,7 +139,7 @@ void TOut::WriteHeader()
             FOut += s.Rtf;
         FOut += "}\r\n";
     }
-    for (const QByteArray& l : FDoc.ListTables) {
+    for (const QByteArray& l : FListTables) {
         FOut += l;
         FOut += "\r\n";
     }
@@ -251,7 +261,10 @@ void TOut::WriteUnits(const TRtfParagraph* first, bool body)
         if (nextStartsSection) {
             ++section;
             WriteSectionProps(*units[i + 1]->SectionStart, section);
+            FListMap = nullptr; // headers and footers keep the document's lists
             WriteBlocks(section);
+            const auto it = FListRestart.find(section);
+            FListMap = it != FListRestart.end() ? &it->second : nullptr;
         }
     }
 }
@@ -284,7 +297,13 @@ void TOut::WriteParProps(const TParProps& p)
     if (p.PageBreakBefore)
         FOut += "\\pagebb";
     if (p.ListOverride) {
-        Num("\\ls", p.ListOverride);
+        int ls = p.ListOverride;
+        if (FListMap) {
+            const auto it = FListMap->find(ls);
+            if (it != FListMap->end())
+                ls = it->second;
+        }
+        Num("\\ls", ls);
         Num("\\ilvl", p.ListLevel);
     }
     if (p.OutlineLevel >= 0)
@@ -582,9 +601,160 @@ void TOut::WriteTable(const TRtfParagraph* table, int level)
     }
 }
 
+namespace {
+
+// The end (one past the closing brace) of the group that starts at g[start].
+int GroupEnd(const QByteArray& g, int start)
+{
+    int depth = 0;
+    for (int i = start; i < g.size(); ++i) {
+        const char c = g[i];
+        if (c == '\\')
+            ++i;
+        else if (c == '{')
+            ++depth;
+        else if (c == '}' && --depth == 0)
+            return i + 1;
+    }
+    return int(g.size());
+}
+
+// The child groups of the group that starts at g[0], as [start, end) ranges.
+std::vector<std::pair<int, int>> ChildGroups(const QByteArray& g)
+{
+    std::vector<std::pair<int, int>> out;
+    const int end = GroupEnd(g, 0);
+    for (int i = 1; i < end - 1; ++i) {
+        if (g[i] == '\\') {
+            ++i;
+        } else if (g[i] == '{') {
+            const int e = GroupEnd(g, i);
+            out.emplace_back(i, e);
+            i = e - 1;
+        }
+    }
+    return out;
+}
+
+// Where the number of a control word at the top level of a group stands: [start, end) of its
+// digits, or start -1.
+std::pair<int, int> TopLevelNumber(const QByteArray& g, const QByteArray& word)
+{
+    int depth = 0;
+    for (int i = 0; i < g.size(); ++i) {
+        const char c = g[i];
+        if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            --depth;
+        } else if (c == '\\') {
+            int j = i + 1;
+            while (j < g.size() && std::isalpha(uchar(g[j])))
+                ++j;
+            const int digits = j;
+            if (j < g.size() && g[j] == '-')
+                ++j;
+            while (j < g.size() && std::isdigit(uchar(g[j])))
+                ++j;
+            if (depth == 1 && g.mid(i + 1, digits - i - 1) == word && j > digits)
+                return {digits, j};
+            i = std::max(i + 1, j - 1);
+        }
+    }
+    return {-1, -1};
+}
+
+QByteArray WithNumber(QByteArray g, const QByteArray& word, int value)
+{
+    const auto [a, b] = TopLevelNumber(g, word);
+    if (a >= 0)
+        g.replace(a, b - a, QByteArray::number(value));
+    return g;
+}
+
+} // namespace
+
+void TOut::PrepareListRestarts()
+{
+    FListTables = FDoc.ListTables;
+    // The sections after the first that start their numbering anew, with the lists they use.
+    std::map<int, std::set<int>> used;
+    int section = 0;
+    bool restart = false;
+    for (const TRtfParagraph* p = FDoc.Body()->FirstPar(); p; p = p->Next(true)) {
+        if (p->SectionStart) {
+            ++section;
+            restart = p->SectionStart->Select & wpsec_ResetOutlineNums;
+        }
+        if (restart && p->Props.ListOverride)
+            used[section].insert(p->Props.ListOverride);
+    }
+    if (used.empty())
+        return;
+    int listTable = -1, overrideTable = -1;
+    for (int i = 0; i < FListTables.size(); ++i) {
+        if (FListTables[i].startsWith("{\\*\\listtable"))
+            listTable = i;
+        else if (FListTables[i].startsWith("{\\*\\listoverridetable"))
+            overrideTable = i;
+    }
+    if (listTable < 0 || overrideTable < 0)
+        return;
+    const QByteArray& lists = FListTables[listTable];
+    const QByteArray& overrides = FListTables[overrideTable];
+    std::map<int, QByteArray> listById;
+    int maxId = 0;
+    for (const auto& [a, b] : ChildGroups(lists)) {
+        const QByteArray g = lists.mid(a, b - a);
+        const auto [x, y] = TopLevelNumber(g, "listid");
+        if (x < 0)
+            continue;
+        const int id = g.mid(x, y - x).toInt();
+        listById[id] = g;
+        maxId = std::max(maxId, id);
+    }
+    std::map<int, QByteArray> overrideByLs;
+    int maxLs = 0;
+    for (const auto& [a, b] : ChildGroups(overrides)) {
+        const QByteArray g = overrides.mid(a, b - a);
+        const auto [x, y] = TopLevelNumber(g, "ls");
+        if (x < 0)
+            continue;
+        const int ls = g.mid(x, y - x).toInt();
+        overrideByLs[ls] = g;
+        maxLs = std::max(maxLs, ls);
+    }
+    QByteArray addedLists, addedOverrides;
+    for (const auto& [sec, numbers] : used) {
+        for (const int ls : numbers) {
+            const auto o = overrideByLs.find(ls);
+            if (o == overrideByLs.end())
+                continue;
+            const auto [x, y] = TopLevelNumber(o->second, "listid");
+            const auto l = x < 0 ? listById.end() : listById.find(o->second.mid(x, y - x).toInt());
+            if (l == listById.end())
+                continue;
+            if (maxId >= std::numeric_limits<int>::max() || maxLs >= std::numeric_limits<int>::max())
+                break;
+            const int id = ++maxId;
+            const int newLs = ++maxLs;
+            addedLists += WithNumber(l->second, "listid", id);
+            addedOverrides += WithNumber(WithNumber(o->second, "listid", id), "ls", newLs);
+            FListRestart[sec][ls] = newLs;
+        }
+    }
+    if (addedLists.isEmpty())
+        return;
+    QByteArray& l = FListTables[listTable];
+    l.insert(GroupEnd(l, 0) - 1, addedLists);
+    QByteArray& o = FListTables[overrideTable];
+    o.insert(GroupEnd(o, 0) - 1, addedOverrides);
+}
+
 QByteArray TOut::Run()
 {
     FOut.Reserve(size_t(FDoc.ParagraphCount()) * 256 + (1 << 16));
+    PrepareListRestarts();
     WriteHeader();
     WriteSectionProps(FDoc.FirstSection, 0);
     WriteBlocks(0);

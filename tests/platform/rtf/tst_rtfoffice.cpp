@@ -127,7 +127,7 @@ private slots:
     void officeResavesIntoTheSameModel_data();
     void officeResavesIntoTheSameModel();
     void officeKeepsTemplateFormatting();
-    void firstPageHeaderOnEveryLetter();
+    void everyLetterStartsAnew();
 };
 
 void TestRtfOffice::initTestCase()
@@ -282,10 +282,10 @@ void TestRtfOffice::officeKeepsTemplateFormatting()
              qPrintable(pages[0]));
 }
 
-void TestRtfOffice::firstPageHeaderOnEveryLetter()
+void TestRtfOffice::everyLetterStartsAnew()
 {
-    // A letterhead for the first page and another header for the pages after it: every letter of
-    // a series starts with the letterhead.
+    // A letterhead for the first page and another header for the pages after it, and a numbered
+    // list: every letter of a series starts with the letterhead and numbers its list from 1.
     QTemporaryDir dir;
     TWPRichText dest, letter;
     TRtfDocument heads;
@@ -297,7 +297,14 @@ void TestRtfOffice::firstPageHeaderOnEveryLetter()
     for (int i = 1; i <= 3; ++i) {
         letter.Clear();
         TRtfReader().Read(
-            QStringLiteral("{\\rtf1\\ansi Brev %1\\par\\pard\\pagebb Brev %1 sida 2\\par}").arg(i).toLatin1(),
+            QStringLiteral("{\\rtf1\\ansi{\\*\\listtable{\\list\\listtemplateid7{\\listlevel"
+                           "\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers"
+                           "\\'01;}\\fi-360\\li720}{\\listname WWNum1;}\\listid7}}"
+                           "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+                           "Brev %1\\par\\pard\\ls1\\fi-360\\li720 Punkt A\\par"
+                           "\\pard\\ls1\\fi-360\\li720 Punkt B\\par\\pard\\pagebb Brev %1 sida 2\\par}")
+                .arg(i)
+                .toLatin1(),
             *letter.RTFDataCollection());
         dest.FastAppendText(letter, true, wpCreateNewPage)->Select =
             wpsec_ResetOutlineNums | wpsec_ResetPageNumber;
@@ -317,6 +324,10 @@ void TestRtfOffice::firstPageHeaderOnEveryLetter()
                  qPrintable(pages[i]));
         QVERIFY2(!pages[i].contains(first ? QStringLiteral("Fortsättning") : QStringLiteral("Brevhuvud")),
                  qPrintable(pages[i]));
+        if (first)
+            QVERIFY2(
+                pages[i].contains(QRegularExpression(QStringLiteral("1\\.\\s+Punkt A\\s+2\\.\\s+Punkt B"))),
+                qPrintable(pages[i]));
     }
 }
 

@@ -288,6 +288,22 @@ void TestRtfRoundTrip::headerFooterBlocks()
     auto plain = Read("{\\rtf1\\ansi\\titlepg{\\headerf \\pard F\\par}{\\header \\pard H\\par}"
                       "\\pard a\\sect\\sectd b\\sect\\sectd\\pgnrestart c\\par}");
     QCOMPARE(TRtfWriter().Write(*plain).count("\\titlepg"), 2);
+
+    // A section that starts its outline numbering anew gets lists of its own, copied from the
+    // ones it uses, so that a reader numbers its paragraphs from the start again.
+    auto lists =
+        Read("{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel{\\leveltext\\'02\\'00.;}}\\listid5}}"
+             "{\\*\\listoverridetable{\\listoverride\\listid5\\listoverridecount0\\ls1}}"
+             "\\pard\\ls1 a\\sect\\sectd\\pard\\ls1 b\\sect\\sectd{\\*\\outlinerestart}\\pard\\ls1 c\\par}");
+    const QByteArray written = TRtfWriter().Write(*lists);
+    QVERIFY2(written.contains("{\\list{\\listlevel{\\leveltext\\'02\\'00.;}}\\listid6}") &&
+                 written.contains("{\\listoverride\\listid6\\listoverridecount0\\ls2}"),
+             written.constData());
+    QStringList numbers;
+    const auto back = Read(written);
+    for (TRtfParagraph* p = back->Body()->FirstPar(); p; p = p->NextSibling())
+        numbers << p->Text() + QString::number(p->Props.ListOverride);
+    QCOMPARE(numbers, QStringList({"a1", "b1", "c2"}));
 }
 
 void TestRtfRoundTrip::fieldsAndObjects()
