@@ -50,7 +50,6 @@ void TFrameArendeuppgifterS::DataSource1DataChange(TDataSource* Sender, TField* 
 {
     if (!IsDerivingChange(this, Sender, Field) || Field->FieldName() != QLatin1String("DomDatum"))
         return;
-    Field->DataSet()
-        ->FieldByName(QStringLiteral("AnsokanDatum"))
-        ->SetAsDateTime(AddCalendarMonths(Field->AsDateTime(), 12));
+    SetDerivedDate(Field->DataSet()->FieldByName(QStringLiteral("AnsokanDatum")),
+                   AddCalendarMonths(Field->AsDateTime(), 12));
 }

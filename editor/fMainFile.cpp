@@ -125,7 +125,10 @@ void TFormMain::OpenDatabase(const QString& F)
         DM->ADOConnection->SetFileName(F);
         DM->ADOConnection->Open();
         DM->TableSystem->Open();
-        const int version = DM->TableSystem->IsEmpty() ? 0 : DM->TableSystem->Field(2)->AsInteger();
+        // By name: the columns of an older file need not stand in the template's order.
+        const int version = DM->TableSystem->IsEmpty()
+                                ? 0
+                                : DM->TableSystem->FieldByName(QStringLiteral("Version"))->AsInteger();
         DM->TableSystem->Close();
 
         bool convert = version < CaseFileVersion;
@@ -249,8 +252,9 @@ void CopySystemTable(TTable& Old, TTable& New, const QString& name)
         New.Append();
     else
         New.Edit();
-    New.Field(0)->SetAsInteger(Old.IsEmpty() ? 0 : Old.Field(0)->AsInteger());
-    New.Field(1)->SetAsDateTime(QDateTime(QDate::currentDate(), QTime()));
+    const QString counter = QStringLiteral("SenasteID");
+    New.FieldByName(counter)->SetAsInteger(Old.IsEmpty() ? 0 : Old.FieldByName(counter)->AsInteger());
+    New.FieldByName(QStringLiteral("KonvDatum"))->SetAsDateTime(QDateTime(QDate::currentDate(), QTime()));
     New.Post();
     Old.Close();
     New.Close();

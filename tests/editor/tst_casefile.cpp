@@ -200,6 +200,35 @@ private slots:
         QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser), privateRights);
     }
 
+    // The counter row is read by column name: a file whose columns stand in another order keeps
+    // its counter, and its version decides.
+    void systemColumnsInOtherOrder_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("converted");
+        QTest::newRow("1099") << 1099 << true;
+        QTest::newRow("1100") << 1100 << false;
+    }
+    void systemColumnsInOtherOrder()
+    {
+        QFETCH(int, version);
+        QFETCH(bool, converted);
+        const QString file = Case(QStringLiteral("Ordning.skf"));
+        TEditorFixture::MakeCase(
+            file,
+            QStringLiteral("DROP TABLE System; CREATE TABLE System (Version INTEGER, KonvDatum DATETIME, "
+                           "SenasteID INTEGER); INSERT INTO System VALUES (%1, NULL, 41);")
+                .arg(version));
+        TRecordingDialogs dialogs;
+        F->OpenDatabase(file);
+        QVERIFY(F->IsDatabaseOpen());
+        F->CloseDatabase();
+        QCOMPARE(TEditorFixture::Value(file, QStringLiteral("SELECT SenasteID FROM System")).toInt(), 41);
+        QCOMPARE(
+            TEditorFixture::Value(file, QStringLiteral("SELECT KonvDatum IS NOT NULL FROM System")).toInt(),
+            converted ? 1 : 0);
+    }
+
     // A conversion that fails leaves the old file exactly as it was.
     void failedConversionKeepsOriginal_data()
     {

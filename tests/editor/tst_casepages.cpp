@@ -221,6 +221,10 @@ private slots:
             << "divorce"
             << "AnsokanDatum"
             << "9999-06-30" << QStringList{"FullfoljdTidigast=9999-12-30", "FullfoljdSenast=NULL"};
+        QTest::newRow("cohabitation ended in the last year a date holds")
+            << "cohabitants"
+            << "DomDatum"
+            << "9999-06-30" << QStringList{"AnsokanDatum=NULL"};
         QTest::newRow("cohabitation ended on a leap day")
             << "cohabitants"
             << "DomDatum"
