@@ -458,14 +458,28 @@ void TFormMain::SaveDatabaseAs()
     const bool wasUntitled = IsNewFileName;
     SaveDatabase();
     CloseDatabase();
+    bool written;
     if (wasUntitled) {
         // The user agreed in the save dialog to replace an existing file: the untitled case takes
         // its place in one step. Across file systems it is copied and the untitled file removed.
-        if (std::rename(QFile::encodeName(oldName).constData(), QFile::encodeName(chosen).constData()) != 0 &&
-            CopyFileForceDir(oldName, chosen))
+        written =
+            std::rename(QFile::encodeName(oldName).constData(), QFile::encodeName(chosen).constData()) == 0;
+        if (!written && CopyFileForceDir(oldName, chosen)) {
             QFile::remove(oldName);
+            written = true;
+        }
     } else {
-        CopyFileForceDir(oldName, chosen);
+        written = CopyFileForceDir(oldName, chosen);
+    }
+    if (!written) {
+        // Nothing lies under the chosen name that is this case: say so and go on with the case
+        // where it is, rather than open whatever the chosen name holds.
+        Dialogs().MessageDlg(this, TApplication::Title(),
+                             QStringLiteral("Skiftraen kunde inte sparas som %1.").arg(chosen),
+                             TMsgDlgType::Error, mbOK);
+        OpenDatabase(oldName);
+        IsNewFileName = wasUntitled && DatabaseOpen;
+        return;
     }
     OpenDatabase(chosen);
     IsNewFileName = false;

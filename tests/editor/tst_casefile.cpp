@@ -413,6 +413,54 @@ private slots:
         QVERIFY(!QFile::exists(Case(QStringLiteral("Skiftra1.skf"))));
     }
 
+    // A Save As that cannot write the chosen file says so and keeps the case open as it was: it does
+    // not open whatever lies under the chosen name.
+    void saveAsFailureKeepsCase_data()
+    {
+        QTest::addColumn<bool>("untitled");
+        QTest::addColumn<QString>("target"); // "folder": the chosen folder is a file; "readonly"
+        QTest::newRow("namnlös, mappen är en fil") << true << QStringLiteral("folder");
+        QTest::newRow("namngiven, mappen är en fil") << false << QStringLiteral("folder");
+        QTest::newRow("namngiven, skrivskyddad fil") << false << QStringLiteral("readonly");
+    }
+    void saveAsFailureKeepsCase()
+    {
+        QFETCH(bool, untitled);
+        QFETCH(QString, target);
+        TRecordingDialogs dialogs;
+        if (untitled) {
+            F->mNewClick();
+        } else {
+            TEditorFixture::MakeCase(Case(QStringLiteral("Ekberg.skf")));
+            F->OpenDatabase(Case(QStringLiteral("Ekberg.skf")));
+        }
+        const QString original = F->CaseFileName();
+        SetNames(QStringLiteral("Anna"), QStringLiteral("Per"));
+        QString chosen;
+        if (target == QLatin1String("folder")) {
+            QFile file(Case(QStringLiteral("fil")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            chosen = Case(QStringLiteral("fil/Berg.skf"));
+        } else {
+            chosen = Case(QStringLiteral("Berg.skf"));
+            TEditorFixture::MakeCase(chosen,
+                                     QStringLiteral("INSERT INTO Person1 (ID, Namn) VALUES (1, 'Annan')"));
+            QVERIFY(QFile::setPermissions(chosen, QFile::ReadOwner | QFile::ReadUser));
+        }
+        const QByteArray before = TEditorFixture::Bytes(chosen);
+        dialogs.FileAnswers.enqueue(chosen);
+        F->mSaveAsClick();
+        QCOMPARE(dialogs.Messages().size(), 1);
+        QCOMPARE(dialogs.Messages()[0].Type, TMsgDlgType::Error);
+        QVERIFY(dialogs.Messages()[0].Text.contains(chosen));
+        QVERIFY(F->IsDatabaseOpen());
+        QCOMPARE(F->CaseFileName(), original);
+        QCOMPARE(F->IsUntitled(), untitled);
+        QCOMPARE(DM->TablePerson1->FieldByName(QStringLiteral("Namn"))->AsString(), QStringLiteral("Anna"));
+        QCOMPARE(TEditorFixture::Bytes(chosen), before);
+        QFile::setPermissions(chosen, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
     void defaultCaseFileName_data()
     {
         QTest::addColumn<QString>("p1");
