@@ -447,8 +447,10 @@ void TFormMain::FormShow()
 {
     FirstRunSetup(this);
     const QString name = CommandLineCaseName(QCoreApplication::arguments());
+    // The case is known by its full path from here on: the recent-files list must name this file
+    // whatever folder the program starts in next time.
     if (!name.isEmpty() && QFileInfo(name).isFile())
-        OpenDatabase(name);
+        OpenDatabase(QFileInfo(name).absoluteFilePath());
     else
         UpdateMRU(QString());
 }

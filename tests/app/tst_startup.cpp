@@ -219,6 +219,23 @@ private slots:
         QCOMPARE(mru.readAll(), caseFile.toUtf8() + "\r\n");
     }
 
+    // A case named relative to the folder the program starts in is known by its full path: the
+    // recent-files list must name that file from wherever the program starts next.
+    void relativeCaseFromCommandLine()
+    {
+        const QString caseFile = CaseFolder + QStringLiteral("/Relativ.skf");
+        QVERIFY(QFile::copy(CaseFolder + QStringLiteral("/exempel.skf"), caseFile));
+        QProcess program;
+        program.setWorkingDirectory(CaseFolder);
+        const TWindowId window = Start(program, {QStringLiteral("Relativ.skf")});
+        QVERIFY2(window != 0, "no main window appeared");
+        QVERIFY(WaitFor(
+            [&] { return FileBytes(CaseFolder + QStringLiteral("/Skiftra.mru")).contains("Relativ"); }));
+        Stop(program, window);
+        QVERIFY(
+            FileBytes(CaseFolder + QStringLiteral("/Skiftra.mru")).startsWith(caseFile.toUtf8() + "\r\n"));
+    }
+
     // The second start does no first-run work, even with the sample case gone.
     void secondRunCopiesNothing()
     {
