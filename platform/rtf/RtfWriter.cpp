@@ -542,7 +542,7 @@ void TOut::WriteRowDef(const TRtfParagraph* row)
         FOut += "\\trkeep";
     FOut += r.Extra;
     const int cells = row->ChildCount();
-    const int width = FDoc.Page.PaperW - FDoc.Page.MarginL - FDoc.Page.MarginR;
+    const qint64 width = qint64(FDoc.Page.PaperW) - FDoc.Page.MarginL - FDoc.Page.MarginR;
     int i = 0;
     int last = r.Left;
     for (const TRtfParagraph* c = row->FirstChild(); c; c = c->NextSibling(), ++i) {
@@ -554,7 +554,8 @@ void TOut::WriteRowDef(const TRtfParagraph* row)
         FOut += cp.Extra;
         int right = cp.Right;
         if (right <= last) // a cell made without a width shares the line evenly
-            right = last + std::max(1, width / std::max(1, cells));
+            right = int(std::min<qint64>(std::numeric_limits<int>::max(),
+                                         qint64(last) + std::max<qint64>(1, width / std::max(1, cells))));
         Num("\\cellx", right);
         last = right;
     }

@@ -391,6 +391,11 @@ void TestRtfRoundTrip::damagedInput_data()
     QTest::newRow("cut in the stylesheet") << QByteArray("{\\rtf1{\\stylesheet{\\s1 Rubrik") << false;
     QTest::newRow("cut in a list table") << QByteArray("{\\rtf1{\\*\\listtable{\\list{") << false;
     QTest::newRow("cut in a picture group") << QByteArray("{\\rtf1 x{\\pict{\\*\\picprop{\\sp") << false;
+    QTest::newRow("cell boundaries at the limit")
+        << QByteArray(
+               "{\\rtf1\\paperw2147483647\\margl-2147483647\\trowd\\trleft2147483647\\cellx2147483647\\cellx5"
+               "\\pard\\intbl a\\cell b\\cell\\row}")
+        << false;
     QTest::newRow("lone lead byte") << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 M;}}\\f0\\'82}")
                                     << false;
 }
