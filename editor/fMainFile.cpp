@@ -451,6 +451,8 @@ void TFormMain::SaveDatabaseAs()
     if (chosen.isEmpty())
         return;
     if (chosen == DatabaseName) {
+        // No file changes hands, but the user asked to save: the edit in progress goes into the file.
+        SaveDatabase();
         IsNewFileName = false;
         return;
     }

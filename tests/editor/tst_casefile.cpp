@@ -397,6 +397,22 @@ private slots:
         QCOMPARE(TEditorFixture::Bytes(name), before);
     }
 
+    // Saving an untitled case under its own name still saves the edit in progress.
+    void saveUnderOwnNamePostsPendingEdit()
+    {
+        TRecordingDialogs dialogs;
+        F->mNewClick();
+        const QString name = F->CaseFileName();
+        DM->TablePerson1->Append();
+        DM->TablePerson1->FieldByName(QStringLiteral("Namn"))->SetAsString(QStringLiteral("Anna"));
+        dialogs.FileAnswers.enqueue(name);
+        F->mSaveClick();
+        QVERIFY(!F->IsUntitled());
+        QCOMPARE(DM->TablePerson1->State(), dsBrowse);
+        QCOMPARE(TEditorFixture::Value(name, QStringLiteral("SELECT Namn FROM Person1")).toString(),
+                 QStringLiteral("Anna"));
+    }
+
     void saveAsUntitledReplacesAgreedFile()
     {
         const QString other = Case(QStringLiteral("Annan.skf"));
