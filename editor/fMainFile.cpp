@@ -125,10 +125,8 @@ void TFormMain::OpenDatabase(const QString& F)
         DM->ADOConnection->SetFileName(F);
         DM->ADOConnection->Open();
         DM->TableSystem->Open();
-        // By name: the columns of an older file need not stand in the template's order.
-        const int version = DM->TableSystem->IsEmpty()
-                                ? 0
-                                : DM->TableSystem->FieldByName(QStringLiteral("Version"))->AsInteger();
+        // The counter row is reached by position: counter, conversion date, version.
+        const int version = DM->TableSystem->IsEmpty() ? 0 : DM->TableSystem->Field(2)->AsInteger();
         DM->TableSystem->Close();
 
         bool convert = version < CaseFileVersion;
@@ -252,9 +250,8 @@ void CopySystemTable(TTable& Old, TTable& New, const QString& name)
         New.Append();
     else
         New.Edit();
-    const QString counter = QStringLiteral("SenasteID");
-    New.FieldByName(counter)->SetAsInteger(Old.IsEmpty() ? 0 : Old.FieldByName(counter)->AsInteger());
-    New.FieldByName(QStringLiteral("KonvDatum"))->SetAsDateTime(QDateTime(QDate::currentDate(), QTime()));
+    New.Field(0)->SetAsInteger(Old.IsEmpty() ? 0 : Old.Field(0)->AsInteger());
+    New.Field(1)->SetAsDateTime(QDateTime(QDate::currentDate(), QTime()));
     New.Post();
     Old.Close();
     New.Close();

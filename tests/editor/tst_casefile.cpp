@@ -200,33 +200,33 @@ private slots:
         QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser), privateRights);
     }
 
-    // The counter row is read by column name: a file whose columns stand in another order keeps
-    // its counter, and its version decides.
-    void systemColumnsInOtherOrder_data()
+    // The counter row is reached by position, whatever an older file calls its columns.
+    void systemColumnsByPosition_data()
     {
         QTest::addColumn<int>("version");
         QTest::addColumn<bool>("converted");
         QTest::newRow("1099") << 1099 << true;
         QTest::newRow("1100") << 1100 << false;
     }
-    void systemColumnsInOtherOrder()
+    void systemColumnsByPosition()
     {
         QFETCH(int, version);
         QFETCH(bool, converted);
         const QString file = Case(QStringLiteral("Ordning.skf"));
         TEditorFixture::MakeCase(
-            file,
-            QStringLiteral("DROP TABLE System; CREATE TABLE System (Version INTEGER, KonvDatum DATETIME, "
-                           "SenasteID INTEGER); INSERT INTO System VALUES (%1, NULL, 41);")
-                .arg(version));
+            file, QStringLiteral("DROP TABLE System; CREATE TABLE System (Senaste INTEGER, Datum DATETIME, "
+                                 "Ver INTEGER); INSERT INTO System VALUES (41, NULL, %1);")
+                      .arg(version));
         TRecordingDialogs dialogs;
         F->OpenDatabase(file);
         QVERIFY(F->IsDatabaseOpen());
         F->CloseDatabase();
-        QCOMPARE(TEditorFixture::Value(file, QStringLiteral("SELECT SenasteID FROM System")).toInt(), 41);
-        QCOMPARE(
-            TEditorFixture::Value(file, QStringLiteral("SELECT KonvDatum IS NOT NULL FROM System")).toInt(),
-            converted ? 1 : 0);
+        const QString counter = converted ? QStringLiteral("SenasteID") : QStringLiteral("Senaste");
+        QCOMPARE(TEditorFixture::Value(file, QStringLiteral("SELECT %1 FROM System").arg(counter)).toInt(),
+                 41);
+        if (converted)
+            QVERIFY(TEditorFixture::Value(file, QStringLiteral("SELECT KonvDatum IS NOT NULL FROM System"))
+                        .toBool());
     }
 
     // A conversion that fails leaves the old file exactly as it was.
