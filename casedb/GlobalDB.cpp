@@ -126,9 +126,22 @@ bool CompactCaseFile(const QString& FileName)
     if (EntryExists(temp))
         return false;
 
+    // Moving the file away from under a connection that still has it open, in this copy of the
+    // program or another, would send that connection's later writes to a deleted file. The lock is
+    // held until the moves are done; our own connection below only counts on it.
+    TFileUseLock inUse;
+    TFileIdentity identity;
+    const bool exists = FileIdentityOf(FileName, identity);
+    if (exists && !inUse.TryAcquireExclusive(identity))
+        return false;
+
     try {
         TSqlDatabase db;
         db.Open(FileName);
+        // Another file put under the name before the lock was ours is not the one that is locked.
+        TFileIdentity opened;
+        if (!exists || !FileIdentityOf(FileName, opened) || opened != identity)
+            return false;
         struct stat caseStat;
         if (::stat(Native(FileName).constData(), &caseStat) != 0)
             throw EDatabaseError(QStringLiteral("Kunde inte läsa %1.").arg(FileName));

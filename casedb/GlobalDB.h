@@ -43,6 +43,8 @@ QString CompactBackupName(const QString& caseFile);
 // the backup is deleted. Returns false, without touching anything, when a file of the temporary name
 // already exists; true when the compaction ran, even if a move then failed (the case file, or its
 // backup moved back, is then still under its own name and the copy stays under the temporary name).
+// Returns false, without touching anything, as well while any connection of this or another copy of
+// the program has the file open (TSqlDatabase marks it as in use).
 // A failure of the compaction itself (a missing, damaged or read-only case file, a full disk) raises
 // the database error; the case file is untouched and no temporary file is left behind.
 bool CompactCaseFile(const QString& FileName);

@@ -35,23 +35,44 @@ TSqlDatabase::~TSqlDatabase()
 
 void TSqlDatabase::Open(const QString& fileName)
 {
-    // SQLite would report a missing file only as "unable to open"; say what is wrong instead.
-    const QFileInfo info(fileName);
-    if (!info.exists())
-        throw EDatabaseError(QStringLiteral("Filen \"%1\" finns inte.").arg(fileName), dbeFileNotFound);
-    if (!info.isFile())
-        throw EDatabaseError(QStringLiteral("\"%1\" är ingen fil.").arg(fileName), dbeFileNotFound);
-    OpenWithFlags(fileName, SQLITE_OPEN_READWRITE);
+    Close();
+    // A compaction in another copy of the program puts a new file under the name when it is done; a
+    // connection opened on the file it replaced would write to a deleted file. Should the name come
+    // to refer to another file while we open it, we open again.
+    constexpr int Attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        // SQLite would report a missing file only as "unable to open"; say what is wrong instead.
+        const QFileInfo info(fileName);
+        TFileIdentity before;
+        if (!info.exists() || !FileIdentityOf(fileName, before))
+            throw EDatabaseError(QStringLiteral("Filen \"%1\" finns inte.").arg(fileName), dbeFileNotFound);
+        if (!info.isFile())
+            throw EDatabaseError(QStringLiteral("\"%1\" är ingen fil.").arg(fileName), dbeFileNotFound);
+        FUseLock.AcquireShared(before, fileName);
+        try {
+            OpenWithFlags(fileName, SQLITE_OPEN_READWRITE);
+        } catch (...) {
+            Close();
+            throw;
+        }
+        TFileIdentity after;
+        if (FileIdentityOf(fileName, after) && after == before)
+            return;
+        Close();
+        if (attempt == Attempts)
+            throw EDatabaseError(
+                QStringLiteral("Filen \"%1\" byttes ut medan den öppnades. Försök igen.").arg(fileName));
+    }
 }
 
 void TSqlDatabase::Create(const QString& fileName)
 {
+    Close();
     OpenWithFlags(fileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
 void TSqlDatabase::OpenWithFlags(const QString& fileName, int flags)
 {
-    Close();
     sqlite3* handle = nullptr;
     const int rc =
         sqlite3_open_v2(NativePath(fileName).constData(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -100,8 +121,10 @@ void TSqlDatabase::OpenWithFlags(const QString& fileName, int flags)
 
 void TSqlDatabase::Close()
 {
-    if (!FHandle)
+    if (!FHandle) {
+        FUseLock.Release();
         return;
+    }
     // Statements left prepared would keep the file open; finalize them so that the file can be
     // moved or replaced once this returns.
     const auto statements = FStatements;
@@ -110,6 +133,8 @@ void TSqlDatabase::Close()
     FStatements.clear();
     sqlite3_close_v2(FHandle);
     FHandle = nullptr;
+    // Only now that SQLite has let go of the file may a compaction move it.
+    FUseLock.Release();
 }
 
 void TSqlDatabase::ThrowLastError(const QString& context) const

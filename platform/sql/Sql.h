@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include "platform/sql/UseLock.h"
+
 #include <set>
 #include <stdexcept>
 
@@ -32,6 +34,7 @@ enum TDatabaseErrorCode
     dbeRecordNotFound,     // the row a bookmark or a write refers to is gone
     dbeInvalidFilter,      // a filter or sort text that cannot be read
     dbeInvalidOperation,   // an operation that the dataset's state does not allow
+    dbeFileInUse,          // a file held by another copy of the program (a compaction) past the wait
 };
 
 // Base of every database error. Derived from std::runtime_error so that a plain handler shows
@@ -72,10 +75,12 @@ public:
 
     // Opens an existing database file for reading and writing. Never creates a file: a missing
     // file, a file that is not a database and a file that could only be opened read-only are
-    // errors, and the file is left as it was.
+    // errors, and the file is left as it was. The file is marked as in use (TFileUseLock) until
+    // Close, so that no copy of the program compacts it away meanwhile; while one is compacting it,
+    // Open waits up to TFileUseLock::WaitMs and then raises (code dbeFileInUse).
     void Open(const QString& fileName);
     // Opens a database file for writing and creates it when it does not exist (for tools that build
-    // new files).
+    // new files). Does not mark the file as in use.
     void Create(const QString& fileName);
     // Finalizes every statement still prepared on this database, then closes the file.
     void Close();
@@ -104,6 +109,7 @@ private:
     sqlite3* FHandle = nullptr;
     QString FFileName;
     std::set<TSqlStatement*> FStatements;
+    TFileUseLock FUseLock;
 };
 
 class TSqlStatement

@@ -5,6 +5,9 @@
 
 #include <QtTest>
 
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 // A case file with every table and, unless told otherwise, most of its rows deleted again, so that
@@ -50,6 +53,38 @@ void WriteFile(const QString& path, const QByteArray& data)
     f.write(data);
 }
 
+// The other copy of the program: holds the case open through a connection of its own, says "open",
+// then waits for a line from the test. On "post" it adds an asset row, as a user working on in that
+// window would, and closes.
+int HoldCaseOpen(const QString& file)
+{
+    try {
+        TSqlDatabase db;
+        db.Open(file);
+        std::printf("open\n");
+        std::fflush(stdout);
+        char line[32] = {};
+        if (std::fgets(line, sizeof line, stdin) && std::strncmp(line, "post", 4) == 0)
+            db.Execute(QStringLiteral("INSERT INTO Tillg VALUES (?, 1, ?, ?)"),
+                       {999999, QStringLiteral("Tillagd i det andra fönstret"), 1.0});
+        db.Close();
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
+
+// Starts this test program again as a second copy holding the case open.
+void StartHolder(QProcess& holder, const QString& file)
+{
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-open"), file});
+    QVERIFY(holder.waitForStarted());
+    QVERIFY(holder.waitForReadyRead(30000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("open"));
+}
+
 } // namespace
 
 class TestGlobalDB : public QObject
@@ -62,6 +97,9 @@ private slots:
     void compactWhenBackupNameIsTaken();
     void failedCompactionLeavesCaseWhole_data();
     void failedCompactionLeavesCaseWhole();
+    void compactWaitsForEveryConnection();
+    void compactLeavesCaseOpenElsewhere_data();
+    void compactLeavesCaseOpenElsewhere();
     void fitColumnWidths_data();
     void fitColumnWidths();
 };
@@ -186,6 +224,78 @@ void TestGlobalDB::failedCompactionLeavesCaseWhole()
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Ekberg.~kf"))));
 }
 
+void TestGlobalDB::compactWaitsForEveryConnection()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Ekberg.skf"));
+    MakeCaseFile(file);
+    const QByteArray caseBytes = Contents(file);
+
+    TSqlDatabase first;
+    TSqlDatabase second;
+    first.Open(file);
+    second.Open(file);
+    QVERIFY(!CompactCaseFile(file));
+    first.Close();
+    QVERIFY(!CompactCaseFile(file));
+    QCOMPARE(Contents(file), caseBytes);
+    QCOMPARE(Files(dir), QStringList{QStringLiteral("Ekberg.skf")});
+
+    // The connection left open still writes to the case under its name.
+    second.Execute(QStringLiteral("INSERT INTO Tillg VALUES (999999, 1, 'Sist', 1.0)"));
+    second.Close();
+    QVERIFY(CompactCaseFile(file));
+    QVERIFY(QFileInfo(file).size() < caseBytes.size());
+    TSqlDatabase db;
+    db.Open(file);
+    QCOMPARE(db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Tillg")).toInt(), 11);
+}
+
+void TestGlobalDB::compactLeavesCaseOpenElsewhere_data()
+{
+    QTest::addColumn<bool>("crash");
+    QTest::newRow("other copy closes the case") << false;
+    QTest::newRow("other copy dies") << true;
+}
+
+void TestGlobalDB::compactLeavesCaseOpenElsewhere()
+{
+    QFETCH(bool, crash);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Ekberg.skf"));
+    MakeCaseFile(file);
+    const QByteArray caseBytes = Contents(file);
+
+    QProcess holder;
+    StartHolder(holder, file);
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(!CompactCaseFile(file));
+    QCOMPARE(Contents(file), caseBytes);
+    QCOMPARE(Files(dir), QStringList{QStringLiteral("Ekberg.skf")});
+
+    if (crash) {
+        holder.kill();
+        QVERIFY(holder.waitForFinished(30000));
+    } else {
+        holder.write("post\n");
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(30000));
+        QCOMPARE(holder.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(holder.exitCode(), 0);
+    }
+
+    // With the other copy gone the case is compacted, and what it wrote is in the compacted file.
+    QVERIFY(CompactCaseFile(file));
+    QCOMPARE(Files(dir), QStringList{QStringLiteral("Ekberg.skf")});
+    TSqlDatabase db;
+    db.Open(file);
+    QCOMPARE(db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Tillg WHERE ID = 999999")).toInt(),
+             crash ? 0 : 1);
+    QCOMPARE(db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Tillg")).toInt(), crash ? 10 : 11);
+}
+
 void TestGlobalDB::fitColumnWidths_data()
 {
     QTest::addColumn<std::vector<int>>("widths");
@@ -232,5 +342,13 @@ void TestGlobalDB::fitColumnWidths()
     QCOMPARE(FitColumnWidths(widths, index, grid), expected);
 }
 
-QTEST_GUILESS_MAIN(TestGlobalDB)
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--hold-open") == 0)
+        return HoldCaseOpen(QFile::decodeName(argv[2]));
+    QCoreApplication app(argc, argv);
+    TestGlobalDB test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_globaldb.moc"
