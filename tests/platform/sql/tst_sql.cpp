@@ -6,8 +6,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +60,31 @@ void MakeDatabase(const QString& path)
         QStringLiteral("CREATE TABLE T (ID INTEGER, Namn VARCHAR(50)); INSERT INTO T VALUES (1, 'a');"));
 }
 
+// Takes the in-use lock of a file for itself through a descriptor of its own, as a compaction in
+// another copy of the program does.
+int TakeUseLock(const QString& path)
+{
+    TFileIdentity identity;
+    if (!FileIdentityOf(path, identity))
+        return -1;
+    const QString name = TFileUseLock::LockFileName(identity);
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Lets go of a lock taken by TakeUseLock after a while, from another thread.
+std::thread ReleaseLater(int fd)
+{
+    return std::thread([fd] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::close(fd);
+    });
+}
+
 } // namespace
 
 class TestSql : public QObject
@@ -71,6 +100,9 @@ private slots:
     void oneStatementOnly();
     void errorsCarryCodes();
     void closeReleasesFile();
+    void useLockFollowsConnections();
+    void openWaitsForCompaction();
+    void openFollowsReplacedFile();
     void isoDates_data();
     void isoDates();
 
@@ -249,6 +281,117 @@ void TestSql::closeReleasesFile()
     QVERIFY(QFile::rename(path, moved));
     db.Open(moved);
     QCOMPARE(db.SelectValue(QStringLiteral("SELECT Namn FROM T")), QVariant(QStringLiteral("a")));
+}
+
+void TestSql::useLockFollowsConnections()
+{
+    const QString path = dir.filePath(QStringLiteral("inuse.skf"));
+    MakeDatabase(path);
+    TFileIdentity identity;
+    QVERIFY(FileIdentityOf(path, identity));
+    TFileUseLock compaction;
+    {
+        TSqlDatabase first;
+        TSqlDatabase second;
+        first.Open(path);
+        second.Open(path);
+        QVERIFY(!compaction.TryAcquireExclusive(identity));
+        first.Close();
+        QVERIFY(!compaction.TryAcquireExclusive(identity));
+    }
+    QVERIFY(compaction.TryAcquireExclusive(identity));
+
+    // The holder's own connection only counts on the lock; nobody else gets it meanwhile.
+    TSqlDatabase own;
+    own.Open(path);
+    TFileUseLock other;
+    QVERIFY(!other.TryAcquireExclusive(identity));
+    own.Close();
+    QVERIFY(!other.TryAcquireExclusive(identity));
+    compaction.Release();
+    QVERIFY(other.TryAcquireExclusive(identity));
+    other.Release();
+
+    // Neither a failed open nor a created file leaves the file marked.
+    const QString junk = dir.filePath(QStringLiteral("junk.skf"));
+    {
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    TFileIdentity junkIdentity;
+    QVERIFY(FileIdentityOf(junk, junkIdentity));
+    TSqlDatabase failed;
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, failed.Open(junk));
+    QVERIFY(compaction.TryAcquireExclusive(junkIdentity));
+    compaction.Release();
+    TSqlDatabase created;
+    created.Create(path);
+    QVERIFY(compaction.TryAcquireExclusive(identity));
+}
+
+void TestSql::openWaitsForCompaction()
+{
+    const QString path = dir.filePath(QStringLiteral("busy.skf"));
+    MakeDatabase(path);
+
+    // Held past the wait: the open gives up with its own error and leaves nothing open.
+    int fd = TakeUseLock(path);
+    QVERIFY(fd >= 0);
+    TSqlDatabase db;
+    try {
+        db.Open(path);
+        QFAIL("opened a file held by a compaction");
+    } catch (const EDatabaseError& e) {
+        QCOMPARE(e.Code(), int(dbeFileInUse));
+        QVERIFY(e.Message().contains(path));
+    }
+    QVERIFY(!db.IsOpen());
+    ::close(fd);
+
+    // Let go during the wait: the open goes on.
+    fd = TakeUseLock(path);
+    QVERIFY(fd >= 0);
+    std::thread release = ReleaseLater(fd);
+    db.Open(path);
+    release.join();
+    QCOMPARE(db.SelectValue(QStringLiteral("SELECT Namn FROM T")), QVariant(QStringLiteral("a")));
+    QCOMPARE(TakeUseLock(path), -1);
+}
+
+void TestSql::openFollowsReplacedFile()
+{
+    // A compaction elsewhere puts its copy under the name while this open waits for it; the
+    // connection must end up on, and mark, the file that is under the name now.
+    const QString path = dir.filePath(QStringLiteral("replaced.skf"));
+    const QString copy = dir.filePath(QStringLiteral("replaced.~kf"));
+    MakeDatabase(path);
+    MakeDatabase(copy);
+    {
+        TSqlDatabase db;
+        db.Open(copy);
+        db.Execute(QStringLiteral("UPDATE T SET Namn = 'b'"));
+    }
+    TFileIdentity old;
+    QVERIFY(FileIdentityOf(path, old));
+    const int fd = TakeUseLock(path);
+    QVERIFY(fd >= 0);
+    std::thread compaction([fd, copy, path] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        QFile::remove(path);
+        QFile::rename(copy, path);
+        ::close(fd);
+    });
+    TSqlDatabase db;
+    db.Open(path);
+    compaction.join();
+    QCOMPARE(db.SelectValue(QStringLiteral("SELECT Namn FROM T")), QVariant(QStringLiteral("b")));
+    TFileIdentity current;
+    QVERIFY(FileIdentityOf(path, current));
+    QVERIFY(current != old);
+    TFileUseLock lock;
+    QVERIFY(!lock.TryAcquireExclusive(current));
+    QVERIFY(lock.TryAcquireExclusive(old));
 }
 
 void TestSql::isoDates_data()
