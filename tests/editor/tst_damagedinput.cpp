@@ -1,0 +1,367 @@
+// Damaged input through the main window's real operations: a case file that cannot be read is
+// reported and left byte for byte as it was, odd values in a readable one are shown, a damaged
+// recent-files list or settings file does not stop the program, and a good case opens afterwards.
+#include "EditorFixture.h"
+
+#include "editor/fStart.h"
+#include "editor/RunOnceUtils.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/desktop/RecordingDialogs.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+namespace {
+
+const QString OpenError = QStringLiteral("Fel vid öppnande av skiftraen.\r\n\r\n");
+
+void WriteBytes(const QString& file, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(data), data.size());
+}
+
+} // namespace
+
+class TestDamagedInput : public QObject
+{
+    Q_OBJECT
+
+    TEditorFixture Fx;
+    std::unique_ptr<TFormMain> F;
+
+    QString Case(const QString& name) const { return Fx.DataDir + QLatin1Char('/') + name; }
+
+    // Every page of the tree is shown once, so that each bound control reads what the file holds.
+    void VisitPages()
+    {
+        QList<QTreeWidgetItem*> items;
+        for (int i = 0; i < F->TreeView->topLevelItemCount(); ++i)
+            items.append(F->TreeView->topLevelItem(i));
+        while (!items.isEmpty()) {
+            QTreeWidgetItem* item = items.takeFirst();
+            for (int i = 0; i < item->childCount(); ++i)
+                items.append(item->child(i));
+            F->TreeView->setCurrentItem(item);
+            QApplication::processEvents();
+        }
+    }
+
+    // The program goes on: a good case opens, shows its pages and closes.
+    void GoodCaseOpens()
+    {
+        const QString good = Case(QStringLiteral("Frisk.skf"));
+        TEditorFixture::MakeCase(good, QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) "
+                                                      "VALUES (5, 1, 'Villa', 1000)"));
+        TRecordingDialogs dialogs;
+        F->OpenDatabase(good);
+        QVERIFY2(F->IsDatabaseOpen(),
+                 dialogs.Messages().isEmpty() ? "" : qPrintable(dialogs.Messages()[0].Text));
+        QCOMPARE(DM->GetSumma(ggTillgP1), 1000.0);
+        VisitPages();
+        F->mCloseClick();
+        QVERIFY(!F->IsDatabaseOpen());
+        QCOMPARE(dialogs.Calls.size(), 0);
+    }
+
+    // An open that must fail: one clear error, the start page, and the file exactly as it was.
+    void ExpectOpenFails(const QString& file)
+    {
+        const QByteArray before = TEditorFixture::Bytes(file);
+        const QStringList filesBefore = TEditorFixture::Files(Fx.DataDir);
+        TRecordingDialogs dialogs;
+        dialogs.UnqueuedAnswer = mrOk;
+        F->OpenDatabase(file);
+        QCOMPARE(dialogs.Messages().size(), 1);
+        const QString text = dialogs.Messages()[0].Text;
+        QVERIFY2(text.startsWith(OpenError) && text.size() > OpenError.size(), qPrintable(text));
+        QVERIFY(!F->IsDatabaseOpen());
+        QCOMPARE(F->CaseFileName(), QString());
+        QCOMPARE(F->windowTitle(), QStringLiteral("Veltrano Skiftra"));
+        QCOMPARE(F->PageControl->currentIndex(), 0);
+        QVERIFY(F->TreeView->isHidden());
+        F->mCloseClick();
+        QCOMPARE(TEditorFixture::Bytes(file), before);
+        QCOMPARE(TEditorFixture::Files(Fx.DataDir), filesBefore);
+        QVERIFY(!TEditorFixture::Bytes(Case(QStringLiteral("Skiftra.mru"))).contains(file.toUtf8()));
+    }
+
+private slots:
+    void init()
+    {
+        QDir(Fx.DataDir).removeRecursively();
+        F = std::make_unique<TFormMain>();
+    }
+    void cleanup() { F.reset(); }
+
+    // Files that are no readable case: cut short, a header with nothing behind it, nothing at all,
+    // a folder under the name.
+    void unreadableCaseFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("halva filen") << QStringLiteral("half");
+        QTest::newRow("100 byte") << QStringLiteral("100");
+        QTest::newRow("huvud och nollor") << QStringLiteral("zeros");
+        QTest::newRow("tom fil") << QStringLiteral("empty");
+        QTest::newRow("mapp") << QStringLiteral("folder");
+    }
+    void unreadableCaseFile()
+    {
+        QFETCH(QString, kind);
+        const QString file = Case(QStringLiteral("Skadad.skf"));
+        const QString source = Case(QStringLiteral("Källa.was"));
+        TEditorFixture::MakeCase(source, QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) "
+                                                        "VALUES (5, 1, 'Villa', 1000)"));
+        const QByteArray whole = TEditorFixture::Bytes(source);
+        QFile::remove(source);
+        QVERIFY(whole.size() > 4096);
+        if (kind == QLatin1String("half"))
+            WriteBytes(file, whole.left(whole.size() / 2));
+        else if (kind == QLatin1String("100"))
+            WriteBytes(file, whole.left(100));
+        else if (kind == QLatin1String("zeros"))
+            WriteBytes(file, whole.left(100) + QByteArray(whole.size() - 100, '\0'));
+        else if (kind == QLatin1String("empty"))
+            WriteBytes(file, QByteArray());
+        else
+            QVERIFY(QDir().mkpath(file));
+        ExpectOpenFails(file);
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QFileInfo(file).isDir());
+        GoodCaseOpens();
+    }
+
+    // A page in the middle of the asset table overwritten: the open may get as far as the tables,
+    // but reading them fails, and that is reported with the file left as it was.
+    void garbagePageInTheMiddle()
+    {
+        const QString file = Case(QStringLiteral("Sida.skf"));
+        TEditorFixture::MakeCase(file,
+                                 QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 "
+                                                "FROM n WHERE i < 2000) INSERT INTO Tillg (ID, ESlagID, "
+                                                "Tillgang, Varde) SELECT 100+i, 1, printf('Sak %04d "
+                                                "med en lång beskrivning', i), i FROM n"));
+        QByteArray data = TEditorFixture::Bytes(file);
+        const int pageSize = (uchar(data[16]) << 8) | uchar(data[17]);
+        QVERIFY(pageSize >= 512);
+        const qsizetype pages = data.size() / pageSize;
+        QVERIFY(pages > 20);
+        // Pages past the schema's are rows of the asset table, the only large one.
+        const qsizetype target = pages - 10;
+        for (qsizetype i = 0; i < pageSize; ++i)
+            data[target * pageSize + i] = char((i * 37 + 11) & 0xff);
+        WriteBytes(file, data);
+        ExpectOpenFails(file);
+        GoodCaseOpens();
+    }
+
+    // Values of the wrong kind in a readable file: it opens, every page shows, the sums take what is
+    // numeric, and closing keeps the rows.
+    void oddValuesOpen_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<double>("sum"); // of the assets of party 1 in the marital property
+        QTest::newRow("text i Varde")
+            << QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES "
+                              "(10, 1, 'Bil', 'tusen'), (11, 1, 'Båt', 500)")
+            << 500.0;
+        QTest::newRow("text i CivilID")
+            << QStringLiteral("INSERT INTO Skf (ID, CivilID) VALUES (1, 'gift'); INSERT INTO Tillg (ID, "
+                              "ESlagID, Tillgang, Varde) VALUES "
+                              "(10, 1, 'Bil', 700)")
+            << 700.0;
+        QTest::newRow("enormt tal") << QStringLiteral(
+                                           "INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES "
+                                           "(10, 1, 'Bil', 1e300), (11, 1, 'Båt', 1e300)")
+                                    << 2e300;
+        QTest::newRow("stora heltal")
+            << QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES "
+                              "(10, 1, 'Bil', 9223372036854775807), (11, 1, 'Båt', 9223372036854775807)")
+            << 2 * 9223372036854775807.0;
+        QTest::newRow("ID NULL") << QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES "
+                                                   "(NULL, 1, 'Bil', 300)")
+                                 << 300.0;
+        QTest::newRow("ID 2^40") << QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES "
+                                                   "(1099511627776, 1, 'Bil', 400); INSERT INTO Skf (ID) "
+                                                   "VALUES (1099511627776)")
+                                 << 400.0;
+    }
+    void oddValuesOpen()
+    {
+        QFETCH(QString, sql);
+        QFETCH(double, sum);
+        const QString file = Case(QStringLiteral("Udda.skf"));
+        TEditorFixture::MakeCase(file, sql);
+        const QString rowsBefore =
+            TEditorFixture::Value(file, QStringLiteral("SELECT group_concat(quote(ID) || "
+                                                       "quote(Varde), '|') FROM Tillg"))
+                .toString();
+        TRecordingDialogs dialogs;
+        F->OpenDatabase(file);
+        QVERIFY2(F->IsDatabaseOpen(),
+                 dialogs.Messages().isEmpty() ? "" : qPrintable(dialogs.Messages()[0].Text));
+        QCOMPARE(DM->GetSumma(ggTillgP1), sum);
+        VisitPages();
+        F->mCloseClick();
+        QCOMPARE(dialogs.Calls.size(), 0);
+        QCOMPARE(TEditorFixture::Value(file, QStringLiteral("SELECT group_concat(quote(ID) || quote(Varde), "
+                                                            "'|') FROM Tillg"))
+                     .toString(),
+                 rowsBefore);
+        GoodCaseOpens();
+    }
+
+    // A counter table without its row reads as version 0: the file is converted and opens.
+    void systemTableWithoutRow()
+    {
+        const QString file = Case(QStringLiteral("Utan rad.skf"));
+        TEditorFixture::MakeCase(file, QStringLiteral("DELETE FROM System; INSERT INTO Tillg (ID, ESlagID, "
+                                                      "Tillgang, Varde) VALUES (10, 1, 'Bil', 600)"));
+        TRecordingDialogs dialogs;
+        F->OpenDatabase(file);
+        QVERIFY(F->IsDatabaseOpen());
+        QCOMPARE(DM->GetSumma(ggTillgP1), 600.0);
+        F->mCloseClick();
+        QCOMPARE(dialogs.Calls.size(), 0);
+        QCOMPARE(TEditorFixture::Value(file, QStringLiteral("SELECT count(*) FROM System")).toInt(), 1);
+        QCOMPARE(TEditorFixture::Value(file, QStringLiteral("SELECT Varde FROM Tillg WHERE ID=10")).toInt(),
+                 600);
+        GoodCaseOpens();
+    }
+
+    // A name with blanks, quotes and Swedish letters goes through opening, the recent-files list and
+    // opening again from the File menu.
+    void oddFileName()
+    {
+        const QString file = Case(QStringLiteral("Åsa's \"nya\" skiftra, Ö ä.skf"));
+        TEditorFixture::MakeCase(file);
+        TRecordingDialogs dialogs;
+        F->OpenDatabase(file);
+        QVERIFY(F->IsDatabaseOpen());
+        QCOMPARE(F->windowTitle(), QStringLiteral("Åsa's \"nya\" skiftra, Ö ä.skf - Veltrano Skiftra"));
+        F->mCloseClick();
+        QCOMPARE(F->FrameStart1->StartLabel1->text(), QStringLiteral("Åsa's \"nya\" skiftra, Ö ä.skf"));
+        QAction* recent = nullptr;
+        for (QAction* a : F->mFile->actions())
+            if (a->statusTip() == file)
+                recent = a;
+        QVERIFY(recent);
+        recent->trigger();
+        QVERIFY(F->IsDatabaseOpen());
+        QCOMPARE(F->CaseFileName(), file);
+        F->mCloseClick();
+        QCOMPARE(dialogs.Calls.size(), 0);
+    }
+
+    // A damaged recent-files list: shown from what can be used, and replaced by a sound one on the
+    // next open.
+    void damagedRecentFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // %1 and %2: two existing case files
+        QTest::addColumn<QStringList>("shown");  // the start page's first labels after showing
+        QTest::newRow("ogiltig UTF-8")
+            << QByteArray("/x/\xff\xfe\xc3.skf\r\n%1\r\n") << QStringList{QStringLiteral("A.skf")};
+        QTest::newRow("10 MB rad") << QByteArray("/") + QByteArray(10 << 20, 'a') + "\r\n%1\r\n%2\r\n"
+                                   << QStringList{QStringLiteral("A.skf"), QStringLiteral("B.skf")};
+        QTest::newRow("NUL") << QByteArrayLiteral("%1\0/y.skf\r\n%2\r\n\0\0\r\n")
+                             << QStringList{QStringLiteral("B.skf")};
+        QTest::newRow("fler än fem rader")
+            << QByteArray("%1\r\n%2\r\n%1\r\n%2\r\n%1\r\n%2\r\n%1\r\n")
+            << QStringList{QStringLiteral("A.skf"), QStringLiteral("B.skf"), QStringLiteral("A.skf")};
+        QTest::newRow("bara CR") << QByteArray("%1\r%2\r")
+                                 << QStringList{QStringLiteral("A.skf"), QStringLiteral("B.skf")};
+    }
+    void damagedRecentFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, shown);
+        const QString a = Case(QStringLiteral("A.skf")), b = Case(QStringLiteral("B.skf"));
+        TEditorFixture::MakeCase(a);
+        TEditorFixture::MakeCase(b);
+        content.replace("%1", a.toUtf8()).replace("%2", b.toUtf8());
+        const QString mru = Case(QStringLiteral("Skiftra.mru"));
+        WriteBytes(mru, content);
+        WriteBytes(Case(QStringLiteral("Skiftra.ini")), "[Skiftra]\r\nRunOnce=1\r\n");
+        TRecordingDialogs dialogs;
+        F->show();
+        QTRY_COMPARE(F->FrameStart1->StartLabel1->text(), shown.value(0));
+        QCOMPARE(F->FrameStart1->StartLabel2->text(), shown.value(1));
+        QCOMPARE(F->FrameStart1->StartLabel3->text(), shown.value(2));
+        // Showing only reads the list.
+        QCOMPARE(TEditorFixture::Bytes(mru), content);
+
+        GoodCaseOpens();
+        const QByteArray written = TEditorFixture::Bytes(mru);
+        QVERIFY(written.startsWith(Case(QStringLiteral("Frisk.skf")).toUtf8() + "\r\n"));
+        QVERIFY(written.endsWith("\r\n"));
+        QVERIFY(!written.contains('\0'));
+        QVERIFY(written.size() < 4096);
+        const QStringList lines =
+            QString::fromUtf8(written).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        for (const QString& line : lines)
+            QVERIFY2(QFileInfo::exists(line), qPrintable(line));
+        QCOMPARE(F->FrameStart1->StartLabel1->text(), QStringLiteral("Frisk.skf"));
+        QCOMPARE(dialogs.Calls.size(), 0);
+    }
+
+    // A damaged settings file: the program starts, the first run writes its mark without losing the
+    // lines it does not understand, and cases open and are created in a usable folder.
+    void damagedSettings_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // %R: a scratch folder of the test's own
+        QTest::addColumn<bool>("opens");         // whether a new case can be made where it points
+        QTest::newRow("ogiltig UTF-8") << QByteArray("[Skiftra]\r\nDatabas=%R/\xff\xfe\xc3\r\n") << true;
+        QTest::newRow("nyckel utan =") << QByteArray("[Skiftra]\r\nDatabas\r\nRunOnce\r\nTmp\r\n") << true;
+        // Only the first 2048 characters of a value are read: the cut name is no usable folder.
+        QTest::newRow("100 KB värde") << QByteArray("[Skiftra]\r\nDatabas=%R/") + QByteArray(100 << 10, 'd') +
+                                             "\r\nTmp=%R/" + QByteArray(100 << 10, 't') + "\r\n"
+                                      << false;
+        QTest::newRow("rubrik utan ]") << QByteArray("[Skiftra\r\nDatabas=%R/annan\r\n") << true;
+    }
+    void damagedSettings()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, opens);
+        const QString scratch = Fx.Root.filePath(QStringLiteral("annat"));
+        QDir(scratch).removeRecursively();
+        content.replace("%R", scratch.toUtf8());
+        const QString ini = Case(QStringLiteral("Skiftra.ini"));
+        WriteBytes(ini, content);
+        TRecordingDialogs dialogs;
+        dialogs.UnqueuedAnswer = mrOk;
+        FirstRunSetup(F.get());
+        QCOMPARE(AppSettings->GetRunOnce(), false);
+        // Whatever was in the file is still there beside the mark.
+        const QByteArray after = TEditorFixture::Bytes(ini);
+        for (const QByteArray& line : content.split('\n'))
+            QVERIFY2(after.contains(line.trimmed()), line.left(60).constData());
+
+        dialogs.Calls.clear();
+        F->mNewClick();
+        QCOMPARE(F->IsDatabaseOpen(), opens);
+        if (opens) {
+            QCOMPARE(dialogs.Calls.size(), 0);
+            QVERIFY(QFileInfo::exists(F->CaseFileName()));
+            F->SaveDatabase();
+            F->CloseDatabase();
+        } else {
+            QCOMPARE(dialogs.Messages().size(), 1);
+            QVERIFY(dialogs.Messages()[0].Text.startsWith(OpenError));
+            QVERIFY(!F->IsUntitled());
+            QCOMPARE(F->PageControl->currentIndex(), 0);
+        }
+        QCOMPARE(TEditorFixture::Bytes(ini), after);
+        QDir(scratch).removeRecursively();
+        // Back to a usable folder, the program goes on.
+        WriteBytes(ini, "[Skiftra]\r\nRunOnce=1\r\n");
+        GoodCaseOpens();
+    }
+};
+
+QTEST_MAIN(TestDamagedInput)
+#include "tst_damagedinput.moc"
