@@ -29,6 +29,7 @@
 #include <QStackedWidget>
 #include <QTextStream>
 #include <QTreeWidget>
+#include <sqlite3.h>
 
 namespace {
 
@@ -185,17 +186,27 @@ void TFormMain::CloseDatabase()
 {
     if (!DatabaseOpen)
         return;
+    auto closed = [this] {
+        DatabaseName.clear();
+        DatabaseOpen = false;
+        IsNewFileName = false;
+        TreeView->hide();
+        SplitterLeft->handle(1)->hide();
+        setWindowTitle(TApplication::Title());
+    };
     if (DM->ADOConnection->Connected()) {
         SetTablesActive(false);
         DM->ADOConnection->Close();
-        CompactCaseFile(DatabaseName);
+        // The case is closed once its connection is: a compaction that fails (a damaged file cannot
+        // be copied) is reported through the exception, but leaves no half-closed case behind.
+        try {
+            CompactCaseFile(DatabaseName);
+        } catch (...) {
+            closed();
+            throw;
+        }
     }
-    DatabaseName.clear();
-    DatabaseOpen = false;
-    IsNewFileName = false;
-    TreeView->hide();
-    SplitterLeft->handle(1)->hide();
-    setWindowTitle(TApplication::Title());
+    closed();
 }
 
 // ---- Conversion ----------------------------------------------------------------------------------
@@ -204,13 +215,18 @@ namespace {
 
 // Copies the rows of one table from the old file into the template's table of the same name, column
 // by column by name. An old table that cannot be opened is skipped; so is a value that the new
-// column does not take.
+// column does not take. A table that is there but damaged is not skipped: the copy would replace the
+// case without its rows.
 void CopyTable(TTable& Old, TTable& New, const QString& name)
 {
     Old.SetTableName(name);
     New.SetTableName(name);
     try {
         Old.Open();
+    } catch (const ESqliteError& e) {
+        if (e.Code() == SQLITE_CORRUPT || e.Code() == SQLITE_NOTADB || e.Code() == SQLITE_IOERR)
+            throw;
+        return;
     } catch (const std::exception&) {
         return;
     }

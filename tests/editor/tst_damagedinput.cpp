@@ -69,6 +69,33 @@ class TestDamagedInput : public QObject
         QCOMPARE(dialogs.Calls.size(), 0);
     }
 
+    // Enough rows of one table that it fills the last pages of the file.
+    static QString FillTable(const QString& table)
+    {
+        if (table == QLatin1String("Tid"))
+            return QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 2000) "
+                "INSERT INTO Tid (ID, Datum, Atgard, Minuter) SELECT 100+i, '2020-01-01', "
+                "printf('Samtal %04d med en lång beskrivning', i), i FROM n");
+        return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 2000) "
+                              "INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) SELECT 100+i, 1, "
+                              "printf('Sak %04d med en lång beskrivning', i), i FROM n");
+    }
+
+    // Overwrites one page near the end of the file, among the rows FillTable wrote last.
+    static void DamagePageNearEnd(const QString& file)
+    {
+        QByteArray data = TEditorFixture::Bytes(file);
+        const int pageSize = (uchar(data[16]) << 8) | uchar(data[17]);
+        QVERIFY(pageSize >= 512);
+        const qsizetype pages = data.size() / pageSize;
+        QVERIFY(pages > 20);
+        const qsizetype target = pages - 10;
+        for (qsizetype i = 0; i < pageSize; ++i)
+            data[target * pageSize + i] = char((i * 37 + 11) & 0xff);
+        WriteBytes(file, data);
+    }
+
     // An open that must fail: one clear error, the start page, and the file exactly as it was.
     void ExpectOpenFails(const QString& file)
     {
@@ -131,6 +158,8 @@ private slots:
         else
             QVERIFY(QDir().mkpath(file));
         ExpectOpenFails(file);
+        if (QTest::currentTestFailed())
+            return;
         if (kind == QLatin1String("folder"))
             QVERIFY(QFileInfo(file).isDir());
         GoodCaseOpens();
@@ -141,22 +170,56 @@ private slots:
     void garbagePageInTheMiddle()
     {
         const QString file = Case(QStringLiteral("Sida.skf"));
-        TEditorFixture::MakeCase(file,
-                                 QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 "
-                                                "FROM n WHERE i < 2000) INSERT INTO Tillg (ID, ESlagID, "
-                                                "Tillgang, Varde) SELECT 100+i, 1, printf('Sak %04d "
-                                                "med en lång beskrivning', i), i FROM n"));
-        QByteArray data = TEditorFixture::Bytes(file);
-        const int pageSize = (uchar(data[16]) << 8) | uchar(data[17]);
-        QVERIFY(pageSize >= 512);
-        const qsizetype pages = data.size() / pageSize;
-        QVERIFY(pages > 20);
-        // Pages past the schema's are rows of the asset table, the only large one.
-        const qsizetype target = pages - 10;
-        for (qsizetype i = 0; i < pageSize; ++i)
-            data[target * pageSize + i] = char((i * 37 + 11) & 0xff);
-        WriteBytes(file, data);
+        TEditorFixture::MakeCase(file, FillTable(QStringLiteral("Tillg")));
+        DamagePageNearEnd(file);
         ExpectOpenFails(file);
+        if (QTest::currentTestFailed())
+            return;
+        GoodCaseOpens();
+    }
+
+    // The same damage in a table the open does not read: the case opens, and closing it, whose
+    // compaction reads every table, fails without leaving the case half closed or the file changed.
+    void garbagePageOutsideTheOpen()
+    {
+        const QString file = Case(QStringLiteral("Tidlogg.skf"));
+        TEditorFixture::MakeCase(file, FillTable(QStringLiteral("Tid")));
+        DamagePageNearEnd(file);
+        const QByteArray before = TEditorFixture::Bytes(file);
+        TRecordingDialogs dialogs;
+        dialogs.UnqueuedAnswer = mrOk;
+        F->OpenDatabase(file);
+        QVERIFY(F->IsDatabaseOpen());
+        QCOMPARE(dialogs.Calls.size(), 0);
+        // In the program the application's handler shows what the compaction raised.
+        QString error;
+        try {
+            F->mCloseClick();
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!F->IsDatabaseOpen());
+        QCOMPARE(F->CaseFileName(), QString());
+        QCOMPARE(TEditorFixture::Bytes(file), before);
+        for (const QString& name : TEditorFixture::Files(Fx.DataDir))
+            QVERIFY2(!name.contains(QLatin1Char('~')), qPrintable(name));
+        GoodCaseOpens();
+    }
+
+    // An older file is converted into a copy that replaces it: a damaged table of it must stop the
+    // conversion rather than be left out of the copy.
+    void garbagePageInOlderFile()
+    {
+        const QString file = Case(QStringLiteral("Gammal.skf"));
+        TEditorFixture::MakeCase(file,
+                                 FillTable(QStringLiteral("Tillg")) +
+                                     QStringLiteral("; UPDATE System SET Version=1099, KonvDatum=NULL"));
+        DamagePageNearEnd(file);
+        ExpectOpenFails(file);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!QFile::exists(Fx.DataDir + QStringLiteral("/Tmp/conv.tmp")));
         GoodCaseOpens();
     }
 
