@@ -37,7 +37,8 @@ class TestDamagedInput : public QObject
 
     QString Case(const QString& name) const { return Fx.DataDir + QLatin1Char('/') + name; }
 
-    // Every page of the tree is shown once, so that each bound control reads what the file holds.
+    // Every page of the tree is shown and painted once, so that each bound control reads what the file
+    // holds.
     void VisitPages()
     {
         QList<QTreeWidgetItem*> items;
@@ -48,7 +49,10 @@ class TestDamagedInput : public QObject
             for (int i = 0; i < item->childCount(); ++i)
                 items.append(item->child(i));
             F->TreeView->setCurrentItem(item);
+            F->TreeViewChange(item);
             QApplication::processEvents();
+            // Painted too: formatting a value is where an odd one would fail.
+            F->PageControl->currentWidget()->grab();
         }
     }
 
@@ -246,6 +250,25 @@ private slots:
             << QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES "
                               "(10, 1, 'Bil', 9223372036854775807), (11, 1, 'Båt', 9223372036854775807)")
             << 2 * 9223372036854775807.0;
+        QTest::newRow("oändlig summa")
+            << QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES "
+                              "(10, 1, 'Bil', 1e308), (11, 1, 'Båt', 1e308)")
+            << qInf();
+        QTest::newRow("blob i Varde")
+            << QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES "
+                              "(10, 1, X'00FF00', X'3132'), (11, 1, 'Båt', 200)")
+            << 212.0;
+        QTest::newRow("Person1 ID 2^40")
+            << QStringLiteral("INSERT INTO Person1 (ID, Namn) VALUES (1099511627776, 'Åsa'); "
+                              "INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES "
+                              "(10, 1, 'Bil', 100)")
+            << 100.0;
+        QTest::newRow("enormt CivilID")
+            << QStringLiteral("INSERT INTO Skf (ID, CivilID, UnderAktenskap) VALUES "
+                              "(1, 1e20, 1099511627776); INSERT INTO Tillg (ID, "
+                              "ESlagID, Tillgang, Varde) VALUES (10, 1, 'Bil', 100), "
+                              "(11, 1099511627776, 'Båt', 50)")
+            << 100.0;
         QTest::newRow("ID NULL") << QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES "
                                                    "(NULL, 1, 'Bil', 300)")
                                  << 300.0;
@@ -276,6 +299,19 @@ private slots:
                                                             "'|') FROM Tillg"))
                      .toString(),
                  rowsBefore);
+        GoodCaseOpens();
+    }
+
+    // Text where the division reads a number cannot be computed with: reported, the file untouched.
+    void textInDivisionRule()
+    {
+        const QString file = Case(QStringLiteral("Regel.skf"));
+        TEditorFixture::MakeCase(file,
+                                 QStringLiteral("INSERT INTO Skf (ID, Skiftrasalternativ, JamkningProcent) "
+                                                "VALUES (1, 2, 'hälften')"));
+        ExpectOpenFails(file);
+        if (QTest::currentTestFailed())
+            return;
         GoodCaseOpens();
     }
 
