@@ -315,6 +315,24 @@ private slots:
         GoodCaseOpens();
     }
 
+    // An older file whose conversion has no usable folder for its work copy: reported, and the case
+    // file as it was.
+    void conversionWithoutTemporaryFolder()
+    {
+        const QString file = Case(QStringLiteral("Gammal.skf"));
+        TEditorFixture::MakeCase(file, QStringLiteral("UPDATE System SET Version=1099"));
+        const QString blocker = Fx.Root.filePath(QStringLiteral("enfil"));
+        WriteBytes(blocker, "ingen mapp");
+        WriteBytes(Case(QStringLiteral("Skiftra.ini")),
+                   "[Skiftra]\r\nRunOnce=1\r\nTmp=" + blocker.toUtf8() + "\r\n");
+        ExpectOpenFails(file);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(TEditorFixture::Bytes(blocker), QByteArray("ingen mapp"));
+        WriteBytes(Case(QStringLiteral("Skiftra.ini")), "[Skiftra]\r\nRunOnce=1\r\n");
+        GoodCaseOpens();
+    }
+
     // A counter table without its row reads as version 0: the file is converted and opens.
     void systemTableWithoutRow()
     {
