@@ -269,8 +269,10 @@ private slots:
                               "ESlagID, Tillgang, Varde) VALUES (10, 1, 'Bil', 100), "
                               "(11, 1099511627776, 'Båt', 50)")
             << 100.0;
-        QTest::newRow("ID NULL") << QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES "
-                                                   "(NULL, 1, 'Bil', 300)")
+        QTest::newRow("ID NULL") << QStringLiteral(
+                                        "INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES "
+                                        "(NULL, 1, 'Bil', 300); INSERT INTO Skf (ID) VALUES (NULL); "
+                                        "INSERT INTO Person1 (ID, Namn) VALUES (NULL, 'Åsa')")
                                  << 300.0;
         QTest::newRow("ID 2^40") << QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES "
                                                    "(1099511627776, 1, 'Bil', 400); INSERT INTO Skf (ID) "
