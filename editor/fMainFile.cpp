@@ -202,7 +202,9 @@ void TFormMain::CloseDatabase()
         try {
             CompactCaseFile(DatabaseName);
         } catch (...) {
+            // The command that closed never gets to show the start page: there is no case to show.
             closed();
+            PageControl->setCurrentIndex(0);
             throw;
         }
     }

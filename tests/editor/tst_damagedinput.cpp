@@ -203,6 +203,9 @@ private slots:
             error = QString::fromUtf8(e.what());
         }
         QVERIFY(!error.isEmpty());
+        QCOMPARE(F->PageControl->currentIndex(), 0);
+        QVERIFY(F->TreeView->isHidden());
+        QCOMPARE(F->windowTitle(), QStringLiteral("Veltrano Skiftra"));
         QVERIFY(!F->IsDatabaseOpen());
         QCOMPARE(F->CaseFileName(), QString());
         QCOMPARE(TEditorFixture::Bytes(file), before);
