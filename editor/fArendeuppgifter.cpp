@@ -63,16 +63,22 @@ TDBEditDateTimePicker* NewDatePicker(const char* Name, TDataSource* Source, cons
     return picker;
 }
 
-TFrameArendeuppgifter::TFrameArendeuppgifter(QWidget* owner) : QWidget(owner)
+QGridLayout* SetUpDetailsFrame(QWidget* Frame, const char* Name, TDataSource*& Source)
 {
-    setObjectName(QStringLiteral("FrameArendeuppgifter"));
-    SetHelpContext(this, 2);
-    DataSource1 = new TDataSource(DM ? DM->TableSkf : nullptr);
-
-    auto* layout = new QVBoxLayout(this);
+    Frame->setObjectName(QLatin1String(Name));
+    SetHelpContext(Frame, 2);
+    Source = new TDataSource(DM ? DM->TableSkf : nullptr);
+    auto* layout = new QVBoxLayout(Frame);
     auto* grid = new QGridLayout;
     grid->setColumnStretch(2, 1);
     layout->addLayout(grid);
+    return grid;
+}
+
+TFrameArendeuppgifter::TFrameArendeuppgifter(QWidget* owner) : QWidget(owner)
+{
+    QGridLayout* grid = SetUpDetailsFrame(this, "FrameArendeuppgifter", DataSource1);
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
 
     DateTimePickerGiftDatum = NewDatePicker("DateTimePickerGiftDatum", DataSource1, "GiftDatum", this);
     AddDetailsRow(grid, 0, QStringLiteral("Äktenskaped ingånget"), DateTimePickerGiftDatum);

@@ -63,6 +63,9 @@ QDateTime AddCalendarMonths(const QDateTime& Date, int Months);
 // then keeps what it holds.
 void SetDerivedDate(TField* Field, const QDateTime& Date);
 
+// What every case-details frame starts with: its name and help context, a data source on the case
+// row, and the grid of its rows (in a column layout the frame may add to below the grid).
+QGridLayout* SetUpDetailsFrame(QWidget* Frame, const char* Name, TDataSource*& Source);
 // The label and the control of one row of a case-details frame.
 void AddDetailsRow(QGridLayout* Grid, int Row, const QString& Caption, QWidget* Control);
 // A date picker on the case row's field.

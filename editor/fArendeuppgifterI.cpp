@@ -3,7 +3,6 @@
 #include "casedb/fDataModule.h"
 #include "controls/DBEditDateTimePicker.h"
 #include "editor/fArendeuppgifter.h"
-#include "foundation/Global.h"
 #include "platform/data/DataSource.h"
 #include "platform/dbctrls/DBEdit.h"
 
@@ -12,15 +11,8 @@
 
 TFrameArendeuppgifterI::TFrameArendeuppgifterI(QWidget* owner) : QWidget(owner)
 {
-    setObjectName(QStringLiteral("FrameArendeuppgifterI"));
-    SetHelpContext(this, 2);
-    DataSource1 = new TDataSource(DM ? DM->TableSkf : nullptr);
-
-    auto* layout = new QVBoxLayout(this);
-    auto* grid = new QGridLayout;
-    grid->setColumnStretch(2, 1);
-    layout->addLayout(grid);
-    layout->addStretch();
+    QGridLayout* grid = SetUpDetailsFrame(this, "FrameArendeuppgifterI", DataSource1);
+    static_cast<QVBoxLayout*>(layout())->addStretch();
 
     DateTimePickerGiftDatum = NewDatePicker("DateTimePickerGiftDatum", DataSource1, "GiftDatum", this);
     AddDetailsRow(grid, 0, QStringLiteral("Äktenskaped ingånget"), DateTimePickerGiftDatum);

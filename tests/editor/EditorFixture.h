@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// The start of the box a failed open shows; the reason follows it.
+inline const QString OpenError = QStringLiteral("Fel vid öppnande av skiftraen.\r\n\r\n");
+
 class TEditorFixture
 {
 public:
@@ -43,6 +46,9 @@ public:
     ~TEditorFixture() { SetProgramDir(QString()); }
 
     QString Template() const { return ProgramFolder + QStringLiteral("/empty.was"); }
+
+    // A file in the user data folder.
+    QString InData(const QString& name) const { return DataDir + QLatin1Char('/') + name; }
 
     // A case file made from the template, then changed by sql.
     static void MakeCase(const QString& file, const QString& sql = QString(),

@@ -13,12 +13,6 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 
-namespace {
-
-const QString OpenError = QStringLiteral("Fel vid öppnande av skiftraen.\r\n\r\n");
-
-} // namespace
-
 class TestCaseFile : public QObject
 {
     Q_OBJECT
@@ -26,7 +20,7 @@ class TestCaseFile : public QObject
     TEditorFixture Fx;
     std::unique_ptr<TFormMain> F;
 
-    QString Case(const QString& name) const { return Fx.DataDir + QLatin1Char('/') + name; }
+    QString Case(const QString& name) const { return Fx.InData(name); }
 
     QStringList MruLines() const
     {

@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString OpenError = QStringLiteral("Fel vid öppnande av skiftraen.\r\n\r\n");
-
 void WriteBytes(const QString& file, const QByteArray& data)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
@@ -35,7 +33,7 @@ class TestDamagedInput : public QObject
     TEditorFixture Fx;
     std::unique_ptr<TFormMain> F;
 
-    QString Case(const QString& name) const { return Fx.DataDir + QLatin1Char('/') + name; }
+    QString Case(const QString& name) const { return Fx.InData(name); }
 
     // Every page of the tree is shown and painted once, so that each bound control reads what the file
     // holds.
