@@ -2,6 +2,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/format/Format.h"
+#include "tests/common/FileModesEnforced.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,8 +13,6 @@
 #include <functional>
 #include <map>
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -35,34 +34,6 @@ QByteArray FileDigest(const QString& path)
         return {};
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
-
-// As root, file modes do not stop a write; lowering the override capabilities for the duration
-// makes a read-only file behave as it does for an ordinary user.
-class TFileModesEnforced
-{
-public:
-    TFileModesEnforced()
-    {
-        if (geteuid() != 0)
-            return;
-        header.version = _LINUX_CAPABILITY_VERSION_3;
-        if (syscall(SYS_capget, &header, saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {saved[0], saved[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        active = syscall(SYS_capset, &header, lowered) == 0;
-    }
-    ~TFileModesEnforced()
-    {
-        if (active)
-            syscall(SYS_capset, &header, saved);
-    }
-
-private:
-    __user_cap_header_struct header{};
-    __user_cap_data_struct saved[2]{};
-    bool active = false;
-};
 
 // A case-like file with its connection and the tables the scenarios use, the way the data module
 // declares them.

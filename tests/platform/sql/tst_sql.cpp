@@ -1,4 +1,5 @@
 #include "platform/sql/Sql.h"
+#include "tests/common/FileModesEnforced.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -8,41 +9,11 @@
 
 #include <chrono>
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sys/file.h>
-#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
-
-// As root, file modes do not stop a write; lowering the override capabilities for the duration
-// makes a read-only file behave as it does for an ordinary user.
-class TFileModesEnforced
-{
-public:
-    TFileModesEnforced()
-    {
-        if (geteuid() != 0)
-            return;
-        header.version = _LINUX_CAPABILITY_VERSION_3;
-        if (syscall(SYS_capget, &header, saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {saved[0], saved[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        active = syscall(SYS_capset, &header, lowered) == 0;
-    }
-    ~TFileModesEnforced()
-    {
-        if (active)
-            syscall(SYS_capset, &header, saved);
-    }
-
-private:
-    __user_cap_header_struct header{};
-    __user_cap_data_struct saved[2]{};
-    bool active = false;
-};
 
 QByteArray FileDigest(const QString& path)
 {
