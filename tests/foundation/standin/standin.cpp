@@ -8,6 +8,8 @@
 //   <pid> close                     (on WM_DELETE_WINDOW, after which it exits)
 // The environment variable STANDIN_DELAY_MS holds back its window for that many milliseconds.
 // It exits by itself after two minutes, so that no test leaves it behind.
+#include "tests/common/CompanionWindow.h"
+
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -27,15 +29,6 @@ void Line(const std::string& text)
 {
     fprintf(Log, "%d %s\n", int(getpid()), text.c_str());
     fflush(Log);
-}
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-    xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(r);
-    return atom;
 }
 
 std::string AtomName(xcb_connection_t* c, xcb_atom_t atom)
@@ -68,18 +61,8 @@ int main(int argc, char** argv)
         Line("nodisplay");
         return 3;
     }
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_window_t window = xcb_generate_id(c);
-    const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 10, 10, 200, 100, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
-    const uint32_t pid = uint32_t(getpid());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1,
-                        &pid);
-    const xcb_atom_t protocols = Atom(c, "WM_PROTOCOLS");
-    const xcb_atom_t deleteWindow = Atom(c, "WM_DELETE_WINDOW");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, protocols, XCB_ATOM_ATOM, 32, 1, &deleteWindow);
+    const TCompanionWindow companion = CreateCompanionWindow(c, 200, 100);
+    const xcb_window_t window = companion.Window;
     const char title[] = "stand-in";
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         sizeof(title) - 1, title);
@@ -91,16 +74,16 @@ int main(int argc, char** argv)
     pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
     while (std::chrono::steady_clock::now() < end) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            if (companion.IsCloseRequest(event)) {
+                Line("close");
+                free(event);
+                xcb_destroy_window(c, window);
+                xcb_disconnect(c);
+                fclose(Log);
+                return 0;
+            }
             if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
                 auto* m = reinterpret_cast<xcb_client_message_event_t*>(event);
-                if (m->type == protocols && m->data.data32[0] == deleteWindow) {
-                    Line("close");
-                    free(event);
-                    xcb_destroy_window(c, window);
-                    xcb_disconnect(c);
-                    fclose(Log);
-                    return 0;
-                }
                 Line("message " + AtomName(c, m->type) + " " + std::to_string(m->data.data32[0]) + " " +
                      std::to_string(int32_t(m->data.data32[1])));
             }
