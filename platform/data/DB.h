@@ -4,7 +4,36 @@
 
 #include "platform/sql/Sql.h"
 
+#include <QVariant>
+
 #include <exception>
+
+// A value that holds nothing: invalid or null.
+inline bool IsNullVariant(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+// A value of a numeric kind (booleans included, as SQLite stores them).
+inline bool IsNumericVariant(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
 
 enum TFieldType
 {

@@ -9,35 +9,12 @@
 
 namespace {
 
-bool IsNull(const QVariant& v)
-{
-    return !v.isValid() || v.isNull();
-}
-
-bool IsNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // SQLite's order of kinds: NULL, numbers, text, blobs.
 int KindRank(const QVariant& v)
 {
-    if (IsNull(v))
+    if (IsNullVariant(v))
         return 0;
-    if (IsNumber(v))
+    if (IsNumericVariant(v))
         return 1;
     if (v.typeId() == QMetaType::QByteArray)
         return 3;
@@ -80,9 +57,9 @@ int CompareValues(const QVariant& a, const QVariant& b, TFieldType type)
 // Whether a stored value differs from a pending one, so that only changed columns are written.
 bool SameValue(const QVariant& a, const QVariant& b)
 {
-    if (IsNull(a) || IsNull(b))
-        return IsNull(a) && IsNull(b);
-    if (IsNumber(a) && IsNumber(b)) {
+    if (IsNullVariant(a) || IsNullVariant(b))
+        return IsNullVariant(a) && IsNullVariant(b);
+    if (IsNumericVariant(a) && IsNumericVariant(b)) {
         if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double)
             return a.toDouble() == b.toDouble() && a.typeId() == b.typeId();
         return a.toLongLong() == b.toLongLong();
@@ -101,7 +78,8 @@ bool SameKey(const QVariantList& a, const QVariantList& b)
     for (qsizetype i = 0; i < a.size(); ++i) {
         const QVariant& x = a.at(i);
         const QVariant& y = b.at(i);
-        const bool same = IsNumber(x) && IsNumber(y) ? CompareNumbers(x, y) == 0 : SameValue(x, y);
+        const bool same =
+            IsNumericVariant(x) && IsNumericVariant(y) ? CompareNumbers(x, y) == 0 : SameValue(x, y);
         if (!same)
             return false;
     }
@@ -902,12 +880,12 @@ bool TDataSet::RecordPassesFilter(const TRecord& record) const
     for (const TFilterTerm& term : FFilterTerms) {
         const QVariant value = term.Field < record.Values.size() ? record.Values.at(term.Field) : QVariant();
         bool match = false;
-        if (IsNull(term.Value)) {
-            match = term.Op == QLatin1String("=") ? IsNull(value)
-                                                  : (term.Op == QLatin1String("<>") && !IsNull(value));
-        } else if (!IsNull(value)) {
+        if (IsNullVariant(term.Value)) {
+            match = term.Op == QLatin1String("=") ? IsNullVariant(value)
+                                                  : (term.Op == QLatin1String("<>") && !IsNullVariant(value));
+        } else if (!IsNullVariant(value)) {
             QVariant wanted = term.Value;
-            if (!IsNumber(value) && IsNumber(wanted))
+            if (!IsNumericVariant(value) && IsNumericVariant(wanted))
                 wanted = wanted.toString();
             const int c = CompareValues(value, wanted, FFields[size_t(term.Field)]->DataType());
             if (term.Op == QLatin1String("="))
@@ -1143,9 +1121,9 @@ bool TDataSet::Locate(const QString& keyFields, const QVariantList& keyValues, i
         for (size_t k = 0; k < fields.size() && all; ++k) {
             const QVariant have = FRows[row]->Values.value(fields[k]->Index());
             const QVariant& want = wanted.at(qsizetype(k));
-            if (IsNull(want) || IsNull(have)) {
-                all = IsNull(want) && IsNull(have);
-            } else if (IsNumber(want) && IsNumber(have)) {
+            if (IsNullVariant(want) || IsNullVariant(have)) {
+                all = IsNullVariant(want) && IsNullVariant(have);
+            } else if (IsNumericVariant(want) && IsNumericVariant(have)) {
                 all = CompareNumbers(have, want) == 0;
             } else {
                 const QString h = have.toString();
@@ -1308,7 +1286,7 @@ QVariantList TTable::WriteInsert(const QVector<QVariant>& values)
     QVariantList params;
     // Only assigned columns: the others take the table's defaults.
     for (int i = 0; i < FColumns.size(); ++i) {
-        if (IsNull(values.value(i)))
+        if (IsNullVariant(values.value(i)))
             continue;
         columns << QuoteIdent(FColumns.at(i));
         marks << QStringLiteral("?");

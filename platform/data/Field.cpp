@@ -73,34 +73,9 @@ QString FloatToText(double value)
     return FormatFloat(QString(), value);
 }
 
-bool IsNumeric(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsFloating(const QVariant& v)
 {
     return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
-}
-
-bool IsNullValue(const QVariant& v)
-{
-    return !v.isValid() || v.isNull();
 }
 
 // A date typed in the locale's short form, or as ISO text; optionally followed by a time of day.
@@ -227,13 +202,13 @@ QVariant TField::Raw() const
 
 bool TField::IsNull() const
 {
-    return IsNullValue(Raw());
+    return IsNullVariant(Raw());
 }
 
 QVariant TField::Value() const
 {
     const QVariant raw = Raw();
-    if (IsNullValue(raw))
+    if (IsNullVariant(raw))
         return {};
     switch (FDataType) {
     case ftInteger:
@@ -259,12 +234,12 @@ void TField::InvalidValue(const QString& text, const QString& kind) const
 qint32 TField::AsInteger() const
 {
     const QVariant raw = Raw();
-    if (IsNullValue(raw))
+    if (IsNullVariant(raw))
         return 0;
     double v = 0;
     if (IsFloating(raw)) {
         v = std::nearbyint(raw.toDouble()); // the default rounding mode: a half to the even neighbour
-    } else if (IsNumeric(raw)) {
+    } else if (IsNumericVariant(raw)) {
         v = double(raw.toLongLong());
     } else {
         const QString text = raw.toString().trimmed();
@@ -282,9 +257,9 @@ qint32 TField::AsInteger() const
 double TField::AsFloat() const
 {
     const QVariant raw = Raw();
-    if (IsNullValue(raw))
+    if (IsNullVariant(raw))
         return 0;
-    if (IsNumeric(raw))
+    if (IsNumericVariant(raw))
         return raw.toDouble();
     const QString text = raw.toString();
     double v = 0;
@@ -296,7 +271,7 @@ double TField::AsFloat() const
 QString TField::AsString() const
 {
     const QVariant raw = Raw();
-    if (IsNullValue(raw))
+    if (IsNullVariant(raw))
         return {};
     if (FDataType == ftDateTime) {
         const QDateTime dt = AsDateTime();
@@ -312,9 +287,9 @@ QString TField::AsString() const
 QDateTime TField::AsDateTime() const
 {
     const QVariant raw = Raw();
-    if (IsNullValue(raw))
+    if (IsNullVariant(raw))
         return {};
-    if (IsNumeric(raw)) {
+    if (IsNumericVariant(raw)) {
         const QDateTime dt = SerialToDateTime(raw.toDouble());
         if (!dt.isValid())
             InvalidValue(raw.toString(), QStringLiteral("datum"));
@@ -328,13 +303,13 @@ QDateTime TField::AsDateTime() const
 
 QString TField::FormatValue(const QVariant& raw, bool display) const
 {
-    if (IsNullValue(raw))
+    if (IsNullVariant(raw))
         return {};
     const QString format = display ? FDisplayFormat : (FEditFormat.isEmpty() ? QString() : FEditFormat);
     switch (FDataType) {
     case ftInteger:
     case ftFloat: {
-        if (!IsNumeric(raw))
+        if (!IsNumericVariant(raw))
             return raw.toString(); // text in a number column: shown as the file holds it
         const double v = raw.toDouble();
         if (!format.isEmpty())
@@ -344,7 +319,8 @@ QString TField::FormatValue(const QVariant& raw, bool display) const
         return FloatToText(v);
     }
     case ftDateTime: {
-        QDateTime dt = IsNumeric(raw) ? SerialToDateTime(raw.toDouble()) : ParseDateText(raw.toString());
+        QDateTime dt =
+            IsNumericVariant(raw) ? SerialToDateTime(raw.toDouble()) : ParseDateText(raw.toString());
         if (!dt.isValid())
             return raw.toString(); // show what a damaged file holds rather than fail while painting
         return display && !FDisplayFormat.isEmpty() ? FormatDateTimeText(FDisplayFormat, dt)
@@ -382,7 +358,7 @@ void TField::CheckRange(double value) const
 
 QVariant TField::ConvertValue(const QVariant& value) const
 {
-    if (IsNullValue(value))
+    if (IsNullVariant(value))
         return {};
     const bool isText = value.typeId() == QMetaType::QString;
     if (isText && value.toString().isEmpty())
@@ -392,7 +368,7 @@ QVariant TField::ConvertValue(const QVariant& value) const
         double v = 0;
         if (IsFloating(value)) {
             v = std::nearbyint(value.toDouble());
-        } else if (IsNumeric(value)) {
+        } else if (IsNumericVariant(value)) {
             v = double(value.toLongLong());
         } else if (isText) {
             bool ok = false;
@@ -411,7 +387,7 @@ QVariant TField::ConvertValue(const QVariant& value) const
     }
     case ftFloat: {
         double v = 0;
-        if (IsNumeric(value)) {
+        if (IsNumericVariant(value)) {
             v = value.toDouble();
         } else if (isText) {
             if (!TryStrToFloat(value.toString(), v))
@@ -430,7 +406,7 @@ QVariant TField::ConvertValue(const QVariant& value) const
             dt = value.toDateTime();
         else if (value.typeId() == QMetaType::QDate)
             dt = QDateTime(value.toDate(), QTime(0, 0));
-        else if (IsNumeric(value))
+        else if (IsNumericVariant(value))
             dt = SerialToDateTime(value.toDouble());
         else
             dt = ParseDateText(value.toString());
@@ -462,7 +438,7 @@ QVariant TField::ConvertValue(const QVariant& value) const
     }
     if (IsFloating(value))
         return QVariant(value.toDouble());
-    if (IsNumeric(value))
+    if (IsNumericVariant(value))
         return QVariant(value.toLongLong());
     if (value.typeId() == QMetaType::QByteArray)
         return value;
