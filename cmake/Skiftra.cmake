@@ -42,10 +42,16 @@ function(skiftra_add_test name)
   else()
     set(qpa offscreen)
   endif()
+  # Each test program has a runtime folder of its own, so the in-use locks of case files, named
+  # after a file's inode, never meet those of a test running beside it: an inode freed by one test
+  # can go at once to a file of another.
+  set(runtime "${CMAKE_BINARY_DIR}/test-runtime/${name}")
+  file(MAKE_DIRECTORY "${runtime}")
+  file(CHMOD "${runtime}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABELS}"
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=${qpa};LC_ALL=C.UTF-8")
+    ENVIRONMENT "QT_QPA_PLATFORM=${qpa};LC_ALL=C.UTF-8;XDG_RUNTIME_DIR=${runtime}")
 endfunction()
 
 # Adds each listed subfolder that has a CMakeLists.txt of its own.

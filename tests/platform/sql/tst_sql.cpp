@@ -336,6 +336,9 @@ void TestSql::openFollowsReplacedFile()
     // connection must end up on, and mark, the file that is under the name now.
     const QString path = dir.filePath(QStringLiteral("replaced.skf"));
     const QString copy = dir.filePath(QStringLiteral("replaced.~kf"));
+    // The replaced file is moved aside rather than deleted: a deleted file's inode may go at once to a
+    // file of another test process, whose connection would then hold the lock named after it.
+    const QString aside = dir.filePath(QStringLiteral("replaced.old"));
     MakeDatabase(path);
     MakeDatabase(copy);
     {
@@ -347,9 +350,9 @@ void TestSql::openFollowsReplacedFile()
     QVERIFY(FileIdentityOf(path, old));
     const int fd = TakeUseLock(path);
     QVERIFY(fd >= 0);
-    std::thread compaction([fd, copy, path] {
+    std::thread compaction([fd, copy, path, aside] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        QFile::remove(path);
+        QFile::rename(path, aside);
         QFile::rename(copy, path);
         ::close(fd);
     });
