@@ -27,6 +27,7 @@
 #include <QSaveFile>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <QTreeWidget>
 #include <sqlite3.h>
@@ -295,8 +296,17 @@ void TFormMain::ConvertDatabase()
 {
     SetStatusText(QStringLiteral("Konverterar databas..."));
     QApplication::processEvents();
-    const QString workCopy = AppSettings->GetTmp() + QStringLiteral("/conv.tmp");
-    CopyFileForceDir(AppSettings->GetExeDir() + QStringLiteral("empty.was"), workCopy);
+    // Each conversion has a work copy of its own: two windows converting at the same time must not
+    // build their cases in one file, nor remove each other's.
+    const QString tmpFolder = AppSettings->GetTmp();
+    QDir().mkpath(tmpFolder);
+    QTemporaryFile reserved(tmpFolder + QStringLiteral("/conv-XXXXXX.tmp"));
+    if (!reserved.open())
+        throw EConvertError(QStringLiteral("Arbetsfilen för konverteringen kunde inte skapas i %1: %2")
+                                .arg(tmpFolder, reserved.errorString()));
+    const QString workCopy = reserved.fileName();
+    reserved.close();
+    reserved.setAutoRemove(false);
 
     // The work copy is ours: whatever happens it does not stay behind, and the case file itself is not
     // touched until a verified copy replaces it whole.
@@ -314,6 +324,7 @@ void TFormMain::ConvertDatabase()
             QFile::remove(WorkCopy);
         }
     } cleanup{workCopy};
+    CopyFileForceDir(AppSettings->GetExeDir() + QStringLiteral("empty.was"), workCopy);
 
     DM->ADOConnectionConv->SetFileName(workCopy);
     DM->ADOConnectionConv->Open();

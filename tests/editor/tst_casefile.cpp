@@ -21,6 +21,8 @@ class TestCaseFile : public QObject
     std::unique_ptr<TFormMain> F;
 
     QString Case(const QString& name) const { return Fx.InData(name); }
+    // What the temporary-files folder holds: a conversion leaves nothing of its own there.
+    QStringList TmpFiles() const { return TEditorFixture::Files(Fx.DataDir + QStringLiteral("/Tmp")); }
 
     QStringList MruLines() const
     {
@@ -188,7 +190,7 @@ private slots:
         QCOMPARE(v("SELECT substr(KonvDatum,1,10) FROM System").toString(),
                  QDate::currentDate().toString(Qt::ISODate));
         QCOMPARE(v("SELECT count(*) FROM System").toInt(), 1);
-        QVERIFY(!QFile::exists(Fx.DataDir + QStringLiteral("/Tmp/conv.tmp")));
+        QCOMPARE(TmpFiles(), QStringList());
         QCOMPARE(TEditorFixture::Files(Fx.DataDir).filter(QStringLiteral("Gammal")),
                  QStringList{QStringLiteral("Gammal.skf")});
         QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser), privateRights);
@@ -260,7 +262,7 @@ private slots:
         QCOMPARE(TEditorFixture::Bytes(file), before);
         QCOMPARE(TEditorFixture::Files(Fx.DataDir).filter(QStringLiteral("Gammal")),
                  QStringList{QStringLiteral("Gammal.skf")});
-        QVERIFY(!QFile::exists(Fx.DataDir + QStringLiteral("/Tmp/conv.tmp")));
+        QCOMPARE(TmpFiles(), QStringList());
     }
 
     // A file that cannot be opened is reported and left untouched: no compaction of it on closing.
@@ -309,6 +311,29 @@ private slots:
         for (const QString& name : TEditorFixture::Files(Fx.DataDir))
             QVERIFY2(!name.contains(QLatin1Char('~')), qPrintable(name));
         QVERIFY(!MruLines().contains(file));
+    }
+
+    // Each conversion builds its case in a work file of its own: another conversion's work file
+    // under the old shared name is neither replaced nor removed.
+    void conversionKeepsOtherWorkFiles()
+    {
+        const QString file = Case(QStringLiteral("Gammal.skf"));
+        TEditorFixture::MakeCase(file, QStringLiteral("INSERT INTO Tillg (ID, Tillgang) VALUES (5, 'Bil');"
+                                                      "UPDATE System SET Version=1099, KonvDatum=NULL;"));
+        const QString other = Fx.DataDir + QStringLiteral("/Tmp/conv.tmp");
+        QDir().mkpath(QFileInfo(other).absolutePath());
+        TEditorFixture::MakeCase(other, QStringLiteral("INSERT INTO Tillg (ID, Tillgang) VALUES (6, 'Båt')"));
+        const QByteArray otherBytes = TEditorFixture::Bytes(other);
+        TRecordingDialogs dialogs;
+        F->OpenDatabase(file);
+        QVERIFY(F->IsDatabaseOpen());
+        QCOMPARE(F->StatusText(), QStringLiteral("Konvertering klar"));
+        F->CloseDatabase();
+        QCOMPARE(TEditorFixture::Bytes(other), otherBytes);
+        QCOMPARE(TmpFiles(), QStringList{QStringLiteral("conv.tmp")});
+        QCOMPARE(TEditorFixture::Value(file, QStringLiteral("SELECT group_concat(Tillgang) FROM Tillg")),
+                 QVariant(QStringLiteral("Bil")));
+        QCOMPARE(TEditorFixture::Value(file, QStringLiteral("SELECT Version FROM System")).toInt(), 1100);
     }
 
     void saveQuestion_data()

@@ -224,7 +224,7 @@ private slots:
         ExpectOpenFails(file);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(!QFile::exists(Fx.DataDir + QStringLiteral("/Tmp/conv.tmp")));
+        QCOMPARE(TEditorFixture::Files(Fx.DataDir + QStringLiteral("/Tmp")), QStringList());
         GoodCaseOpens();
     }
 
