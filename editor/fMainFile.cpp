@@ -324,7 +324,12 @@ void TFormMain::ConvertDatabase()
             QFile::remove(WorkCopy);
         }
     } cleanup{workCopy};
-    CopyFileForceDir(AppSettings->GetExeDir() + QStringLiteral("empty.was"), workCopy);
+    const QString emptyCase = AppSettings->GetExeDir() + QStringLiteral("empty.was");
+    // The reserved work file is empty, and SQLite takes an empty file for an empty database: a
+    // template that cannot be copied must be named as such.
+    if (!CopyFileForceDir(emptyCase, workCopy))
+        throw EConvertError(
+            QStringLiteral("Mallen %1 kunde inte kopieras till %2.").arg(emptyCase, workCopy));
 
     DM->ADOConnectionConv->SetFileName(workCopy);
     DM->ADOConnectionConv->Open();

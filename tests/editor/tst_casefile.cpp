@@ -259,6 +259,10 @@ private slots:
         QVERIFY(!F->IsDatabaseOpen());
         QCOMPARE(dialogs.Messages().size(), 1);
         QVERIFY(dialogs.Messages()[0].Text.startsWith(OpenError));
+        // A missing template is named, not taken for an empty one.
+        if (breakage == QLatin1String("template"))
+            QVERIFY2(dialogs.Messages()[0].Text.contains(Fx.Template()),
+                     qPrintable(dialogs.Messages()[0].Text));
         QCOMPARE(TEditorFixture::Bytes(file), before);
         QCOMPARE(TEditorFixture::Files(Fx.DataDir).filter(QStringLiteral("Gammal")),
                  QStringList{QStringLiteral("Gammal.skf")});
