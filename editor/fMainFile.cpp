@@ -13,6 +13,7 @@
 #include "platform/data/Field.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/Dialogs.h"
+#include "platform/sql/UseLock.h"
 
 #include <cstdio>
 #include <memory>
@@ -61,6 +62,28 @@ class EConvertError : public std::runtime_error
 public:
     explicit EConvertError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
+
+QString InUseElsewhere(const QString& file)
+{
+    return QStringLiteral("Filen \"%1\" är öppen i ett annat fönster av programmet och kan inte ersättas.")
+        .arg(file);
+}
+
+// Takes a file that is about to be replaced for this window alone, as a compaction does: no
+// connection of this or another copy of the program may have it open meanwhile. True as well when
+// no file has the name: there is nothing to take from anyone. Our own connection to the file must be
+// closed first.
+bool LockForReplacement(TFileUseLock& lock, const QString& file)
+{
+    TFileIdentity identity;
+    if (!FileIdentityOf(file, identity))
+        return true;
+    if (!lock.TryAcquireExclusive(identity))
+        return false;
+    // Another file put under the name before the lock was ours is not the one that is locked.
+    TFileIdentity now;
+    return FileIdentityOf(file, now) && now == identity;
+}
 
 } // namespace
 
@@ -350,11 +373,19 @@ void TFormMain::ConvertDatabase()
     // The converted case keeps the access rights of the case file it replaces: the copy takes the
     // work copy's, which are those of a new file.
     QFile::setPermissions(workCopy, QFile::permissions(DatabaseName));
-    // The copy is written beside the case file and renamed over it: the case file is replaced whole,
-    // or not at all.
-    if (!CopyFileForceDir(workCopy, DatabaseName))
-        throw EConvertError(
-            QStringLiteral("Den konverterade filen kunde inte ersätta %1.").arg(DatabaseName));
+    {
+        // Another window of the program that has the case open would go on writing into the file
+        // that the copy replaces, and lose that work: the file is replaced only while no one else
+        // has it open.
+        TFileUseLock inUse;
+        if (!LockForReplacement(inUse, DatabaseName))
+            throw EConvertError(InUseElsewhere(DatabaseName));
+        // The copy is written beside the case file and renamed over it: the case file is replaced
+        // whole, or not at all.
+        if (!CopyFileForceDir(workCopy, DatabaseName))
+            throw EConvertError(
+                QStringLiteral("Den konverterade filen kunde inte ersätta %1.").arg(DatabaseName));
+    }
 
     DM->ADOConnection->Open();
     SetStatusText(QStringLiteral("Konvertering klar"));
@@ -491,6 +522,16 @@ void TFormMain::SaveDatabaseAs()
     const bool wasUntitled = IsNewFileName;
     SaveDatabase();
     CloseDatabase();
+    // A file the user agreed to replace may be open in another window of the program, which would
+    // go on writing into the replaced file and lose that work: it is replaced only while no one else
+    // has it open.
+    TFileUseLock inUse;
+    if (!LockForReplacement(inUse, chosen)) {
+        Dialogs().MessageDlg(this, TApplication::Title(), InUseElsewhere(chosen), TMsgDlgType::Error, mbOK);
+        OpenDatabase(oldName);
+        IsNewFileName = wasUntitled && DatabaseOpen;
+        return;
+    }
     bool written;
     if (wasUntitled) {
         // The user agreed in the save dialog to replace an existing file: the untitled case takes
@@ -504,6 +545,7 @@ void TFormMain::SaveDatabaseAs()
     } else {
         written = CopyFileForceDir(oldName, chosen);
     }
+    inUse.Release();
     if (!written) {
         // Nothing lies under the chosen name that is this case: say so and go on with the case
         // where it is, rather than open whatever the chosen name holds.

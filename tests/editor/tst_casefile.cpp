@@ -6,12 +6,43 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/desktop/RecordingDialogs.h"
+#include "platform/sql/UseLock.h"
 
 #include <QAction>
 #include <QDate>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTreeWidget>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// Holds a file open as another copy of the program does: a shared in-use lock through a descriptor
+// of its own. Returns the descriptor, whose closing ends the hold, or -1.
+int HoldOpenElsewhere(const QString& path)
+{
+    TFileIdentity identity;
+    if (!FileIdentityOf(path, identity))
+        return -1;
+    const QString name = TFileUseLock::LockFileName(identity);
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QString InUseText(const QString& file)
+{
+    return QStringLiteral("Filen \"%1\" är öppen i ett annat fönster av programmet och kan inte ersättas.")
+        .arg(file);
+}
+
+} // namespace
 
 class TestCaseFile : public QObject
 {
@@ -340,6 +371,35 @@ private slots:
         QCOMPARE(TEditorFixture::Value(file, QStringLiteral("SELECT Version FROM System")).toInt(), 1100);
     }
 
+    // An older case that another window of the program has open is not replaced by its conversion:
+    // that window would go on writing into the replaced file. The open fails and says why; once the
+    // other window has let go, the case converts.
+    void conversionOfCaseOpenElsewhere()
+    {
+        const QString file = Case(QStringLiteral("Delad.skf"));
+        TEditorFixture::MakeCase(file, QStringLiteral("INSERT INTO Tillg (ID, Tillgang) VALUES (5, 'Bil');"
+                                                      "UPDATE System SET Version=1099, KonvDatum=NULL;"));
+        const QByteArray before = TEditorFixture::Bytes(file);
+        const int hold = HoldOpenElsewhere(file);
+        QVERIFY(hold >= 0);
+        TRecordingDialogs dialogs;
+        dialogs.UnqueuedAnswer = mrOk;
+        F->OpenDatabase(file);
+        ::close(hold);
+        QVERIFY(!F->IsDatabaseOpen());
+        QCOMPARE(dialogs.Messages().size(), 1);
+        QCOMPARE(dialogs.Messages()[0].Text, OpenError + InUseText(file));
+        QCOMPARE(F->windowTitle(), QStringLiteral("Veltrano Skiftra"));
+        QCOMPARE(F->PageControl->currentIndex(), 0);
+        QCOMPARE(TEditorFixture::Bytes(file), before);
+        QCOMPARE(TmpFiles(), QStringList());
+
+        F->OpenDatabase(file);
+        QVERIFY(F->IsDatabaseOpen());
+        QCOMPARE(F->StatusText(), QStringLiteral("Konvertering klar"));
+        QCOMPARE(DM->TableTillg->FieldByName(QStringLiteral("Tillgang"))->AsString(), QStringLiteral("Bil"));
+    }
+
     void saveQuestion_data()
     {
         QTest::addColumn<int>("answer");
@@ -457,10 +517,13 @@ private slots:
     void saveAsFailureKeepsCase_data()
     {
         QTest::addColumn<bool>("untitled");
-        QTest::addColumn<QString>("target"); // "folder": the chosen folder is a file; "readonly"
+        QTest::addColumn<QString>("target"); // "folder": the chosen folder is a file; "readonly"; "inuse"
         QTest::newRow("namnlös, mappen är en fil") << true << QStringLiteral("folder");
         QTest::newRow("namngiven, mappen är en fil") << false << QStringLiteral("folder");
         QTest::newRow("namngiven, skrivskyddad fil") << false << QStringLiteral("readonly");
+        // A file open in another window of the program is not replaced under it.
+        QTest::newRow("namnlös, öppen i annat fönster") << true << QStringLiteral("inuse");
+        QTest::newRow("namngiven, öppen i annat fönster") << false << QStringLiteral("inuse");
     }
     void saveAsFailureKeepsCase()
     {
@@ -484,14 +547,21 @@ private slots:
             chosen = Case(QStringLiteral("Berg.skf"));
             TEditorFixture::MakeCase(chosen,
                                      QStringLiteral("INSERT INTO Person1 (ID, Namn) VALUES (1, 'Annan')"));
-            QVERIFY(QFile::setPermissions(chosen, QFile::ReadOwner | QFile::ReadUser));
+            if (target == QLatin1String("readonly"))
+                QVERIFY(QFile::setPermissions(chosen, QFile::ReadOwner | QFile::ReadUser));
         }
+        const int hold = target == QLatin1String("inuse") ? HoldOpenElsewhere(chosen) : -1;
+        QCOMPARE(hold >= 0, target == QLatin1String("inuse"));
         const QByteArray before = TEditorFixture::Bytes(chosen);
         dialogs.FileAnswers.enqueue(chosen);
         F->mSaveAsClick();
+        if (hold >= 0)
+            ::close(hold);
         QCOMPARE(dialogs.Messages().size(), 1);
         QCOMPARE(dialogs.Messages()[0].Type, TMsgDlgType::Error);
         QVERIFY(dialogs.Messages()[0].Text.contains(chosen));
+        if (target == QLatin1String("inuse"))
+            QCOMPARE(dialogs.Messages()[0].Text, InUseText(chosen));
         QVERIFY(F->IsDatabaseOpen());
         QCOMPARE(F->CaseFileName(), original);
         QCOMPARE(F->IsUntitled(), untitled);
