@@ -67,6 +67,7 @@ private slots:
     void cleanup();
     void sumsWhenTheCaseOpens();
     void sumsFollowPostsNotPendingEdits();
+    void onlyTheFourClassesCount();
     void storedRule();
     void counterAcrossTables();
     void newRowWithoutCounter();
@@ -159,6 +160,24 @@ void TestDataModule::sumsFollowPostsNotPendingEdits()
     dm->TableTillg->Delete();
     QCOMPARE(dm->GetSumma(eeTillgP2), 40000.0);
     QCOMPARE(Stored(file, QStringLiteral("SELECT SUM(Varde) FROM Tillg")).toDouble(), 870000.0);
+}
+
+// Rows outside the four classes (a damaged or foreign file) count nowhere, not even in the totals; an
+// empty amount adds nothing, and a negative one counts with its sign.
+void TestDataModule::onlyTheFourClassesCount()
+{
+    MakeCase(file, {QStringLiteral("INSERT INTO Tillg VALUES (1, 1, 'Bil', 100), (2, 0, 'Noll', 1000), "
+                                   "(3, 5, 'Fem', 2000), (4, NULL, 'Ingen', 4000), (5, 2, 'Tom', NULL), "
+                                   "(6, 4, 'Negativ', -300)"),
+                    QStringLiteral("INSERT INTO Skuld VALUES (7, 3, 'Lån', 50), (8, 6, 'Sex', 700), "
+                                   "(9, NULL, 'Ingen', 800), (10, 1, 'Tillgodo', -20)")});
+    OpenCase(*dm, file);
+    // SummaTillg, the four asset classes, SummaSkuld, the four debt classes, the four nets, SummaGG.
+    const double expected[] = {-200, 100, 0, 0, -300, 30, -20, 0, 50, 0, 120, 0, -50, -300, 70};
+    for (int s = SummaTillg; s <= SummaGG; ++s)
+        QVERIFY2(dm->GetSumma(TSumma(s)) == expected[s],
+                 qPrintable(QStringLiteral("entry %1: %2").arg(s).arg(dm->GetSumma(TSumma(s)))));
+    QCOMPARE(dm->GetSumma(SkaHaP1) + dm->GetSumma(SkaHaP2), -230.0);
 }
 
 void TestDataModule::storedRule()

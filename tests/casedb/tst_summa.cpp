@@ -66,6 +66,24 @@ void TestSumma::calculateRegel_data()
         << TResults{0,      300000,  0, -10000, 0, 290000, 290000, 145000,
                     145000, -100000, 0, 20000,  0, 65000,  145000};
     QTest::newRow("empty case") << TNets{0, 0, 0, 0} << 0 << 0 << TResults{};
+    // Figures worked out by hand. Party 1 has debts in both kinds of property; party 2's separate debts
+    // exceed its marital property, so that nothing is left to divide.
+    const TNets deficits{-30000, -20000, 150000.5, -200000};
+    QTest::newRow("deficits beyond the marital property, main rule")
+        << deficits << 0 << 0 << TResults{0, 150000.5, -20000, -200000, 0,        0,      0,       0,
+                                          0, -30000,   0,      -20000,  -49999.5, -50000, -49999.5};
+    QTest::newRow("deficits beyond the marital property, adjustment 25 percent")
+        << deficits << 2 << 25
+        << TResults{0,         112500.375, -15000, -150000, 0,          0,      0,       0,
+                    37500.125, -30000,     0,      -20000,  -87499.625, -50000, -49999.5};
+    // Party 1's marital property covers its deficit in part; amounts with öre and an odd percentage.
+    QTest::newRow("partial cover, adjustment 33 percent")
+        << TNets{123456.78, -23456.78, 50000, 10000.10} << 2 << 33
+        << TResults{82716.0426, 0, -15716.0426, 0,          67000,    0,     100500,  90990.7374,
+                    66750,      0, 0,           -7740.7374, 10000.10, 83250, 76750.10};
+    QTest::newRow("debt of marital property, adjustment")
+        << TNets{-100000, 20000, 300000, -10000} << 1 << 0
+        << TResults{0, 0, 0, 0, 0, 0, 0, 0, 300000, -100000, 0, 20000, -10000, -80000, 290000};
     // A rule the program never stores: the unscaled nets and nothing shared out, however often it is
     // computed and whatever was computed before.
     QTest::newRow("unknown rule") << a << 3 << 40 << TResults{400000, 0, -50000, 0, 350000, 0, 550000, 0,
