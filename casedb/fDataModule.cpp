@@ -275,8 +275,19 @@ void TDM::CalcSumma()
         SumArray[n] =
             SQLSelect(QStringLiteral("SELECT SUM(Belopp) FROM Skuld WHERE ESlagID = %1").arg(n - 5));
     CalcClassSums(SumArray);
-    // An empty column, or no case row at all, reads as 0: a new case computes by the main rule.
-    CalculateRegel(TableSkfSkiftrasalternativ->AsInteger(), TableSkfJamkningProcent->AsInteger());
+    // An empty column, or no case row at all, reads as 0: a new case computes by the main rule. So
+    // does a value that is no whole number (text in an older or hand-edited file): the case opens,
+    // and the value stays in the file until a rule is saved over it.
+    auto stored = [](TField* field) {
+        try {
+            return field->AsInteger();
+        } catch (const EDatabaseError& e) {
+            if (e.Code() != dbeInvalidValue)
+                throw;
+            return 0;
+        }
+    };
+    CalculateRegel(stored(TableSkfSkiftrasalternativ), stored(TableSkfJamkningProcent));
 }
 
 void TDM::CalculateRegel(int Regel, int JamkningProcent)

@@ -305,17 +305,44 @@ private slots:
         GoodCaseOpens();
     }
 
-    // Text where the division reads a number cannot be computed with: reported, the file untouched.
+    // Text where the division reads a whole number reads as the default, as an empty value does:
+    // the case opens and computes by the main rule, and the file keeps the text until a rule is
+    // saved over it.
+    void textInDivisionRule_data()
+    {
+        QTest::addColumn<QString>("values"); // Skiftrasalternativ, JamkningProcent
+        QTest::newRow("text i regeln") << QStringLiteral("'jämkning', 40");
+        QTest::newRow("text i procenten") << QStringLiteral("2, 'hälften'");
+        QTest::newRow("tom text i procenten") << QStringLiteral("2, ''");
+    }
     void textInDivisionRule()
     {
+        QFETCH(QString, values);
         const QString file = Case(QStringLiteral("Regel.skf"));
-        TEditorFixture::MakeCase(file,
-                                 QStringLiteral("INSERT INTO Skf (ID, Skiftrasalternativ, JamkningProcent) "
-                                                "VALUES (1, 2, 'hälften')"));
-        ExpectOpenFails(file);
-        if (QTest::currentTestFailed())
-            return;
-        GoodCaseOpens();
+        TEditorFixture::MakeCase(
+            file, QStringLiteral("INSERT INTO Skf (ID, Skiftrasalternativ, JamkningProcent) VALUES (1, %1);"
+                                 "INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES (5, 1, 'Villa', "
+                                 "600000), (6, 2, 'Bil', 100000);")
+                      .arg(values));
+        const QString stored =
+            QStringLiteral("SELECT quote(Skiftrasalternativ) || quote(JamkningProcent) FROM Skf");
+        const QVariant before = TEditorFixture::Value(file, stored);
+        TRecordingDialogs dialogs;
+        F->OpenDatabase(file);
+        QVERIFY2(F->IsDatabaseOpen(),
+                 dialogs.Messages().isEmpty() ? "" : qPrintable(dialogs.Messages()[0].Text));
+        QList<double> opened, mainRule;
+        for (int i = 0; i < 30; ++i)
+            opened.append(DM->GetSumma(TSumma(i)));
+        DM->CalculateRegel(0, 0);
+        for (int i = 0; i < 30; ++i)
+            mainRule.append(DM->GetSumma(TSumma(i)));
+        QCOMPARE(opened, mainRule);
+        QCOMPARE(DM->GetSumma(SkiftrasandelP1), 300000.0);
+        VisitPages();
+        F->mCloseClick();
+        QCOMPARE(dialogs.Calls.size(), 0);
+        QCOMPARE(TEditorFixture::Value(file, stored), before);
     }
 
     // An older file whose conversion has no usable folder for its work copy: reported, and the case
