@@ -533,7 +533,11 @@ void TFormMain::SaveDatabaseAs()
         return;
     }
     bool written;
-    if (wasUntitled) {
+    const QFileInfo target(chosen);
+    if (target.exists() && !(target.permissions() & QFile::WriteOwner)) {
+        // A read-only file is not replaced, whether the case would be moved or copied onto it.
+        written = false;
+    } else if (wasUntitled) {
         // The user agreed in the save dialog to replace an existing file: the untitled case takes
         // its place in one step. Across file systems it is copied and the untitled file removed.
         written =

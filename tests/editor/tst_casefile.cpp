@@ -521,6 +521,7 @@ private slots:
         QTest::newRow("namnlös, mappen är en fil") << true << QStringLiteral("folder");
         QTest::newRow("namngiven, mappen är en fil") << false << QStringLiteral("folder");
         QTest::newRow("namngiven, skrivskyddad fil") << false << QStringLiteral("readonly");
+        QTest::newRow("namnlös, skrivskyddad fil") << true << QStringLiteral("readonly");
         // A file open in another window of the program is not replaced under it.
         QTest::newRow("namnlös, öppen i annat fönster") << true << QStringLiteral("inuse");
         QTest::newRow("namngiven, öppen i annat fönster") << false << QStringLiteral("inuse");
