@@ -5,6 +5,7 @@
 #include "platform/desktop/Process.h"
 
 #include <cmath>
+#include <limits>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -362,6 +363,20 @@ int VariantToInteger(const QVariant& Value)
     case QMetaType::UChar:
     case QMetaType::UShort:
         return Value.toInt();
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        // A wider integer converts when it fits.
+        if (Value.toULongLong() <= quint64(std::numeric_limits<int>::max()))
+            return int(Value.toULongLong());
+        break;
+    case QMetaType::Long:
+    case QMetaType::LongLong: {
+        const qlonglong n = Value.toLongLong();
+        if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+            return int(n);
+        break;
+    }
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = Value.toDouble();

@@ -430,6 +430,10 @@ private slots:
         QTest::newRow("heltal") << QVariant(12) << 12;
         QTest::newRow("text") << QVariant(QStringLiteral("11")) << 11;
         QTest::newRow("flyttal") << QVariant(16.0) << 16;
+        QTest::newRow("64-bitars heltal") << QVariant(qlonglong(16)) << 16;
+        QTest::newRow("teckenlöst heltal") << QVariant(12u) << 12;
+        QTest::newRow("för stort heltal") << QVariant(qlonglong(1) << 40) << -1;
+        QTest::newRow("för stort teckenlöst") << QVariant(~qulonglong(0)) << -1;
         QTest::newRow("skräp") << QVariant(QStringLiteral("elva")) << -1;
         QTest::newRow("tomt") << QVariant() << -1;
     }
