@@ -150,6 +150,10 @@ void TFormEx::DoCreate()
 {
     if (OnCreate)
         OnCreate();
+    // A window that was never given a size takes it from its layout only when shown; scale and
+    // centre that size, not the placeholder a window has until then.
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
     if (FormScale != 100)
         ScaleBy(FormScale, 100);
     PlaceWindow();
@@ -191,6 +195,8 @@ void TFormEx::ClearDefaultButtons()
 
 void TFormEx::ScaleBy(int M, int D)
 {
+    // Taken first: a larger minimum size below enlarges the window on its own.
+    const QSize designed = size();
     // Children with a font of their own keep their proportion to the window's.
     QList<QPair<QPointer<QWidget>, QFont>> ownFonts;
     const QList<QWidget*> children = findChildren<QWidget*>();
@@ -222,7 +228,7 @@ void TFormEx::ScaleBy(int M, int D)
         setMinimumSize(ScaledSize(minimumSize(), M, D));
     if (maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX))
         setMaximumSize(ScaledSize(maximumSize(), M, D));
-    resize(ScaledSize(size(), M, D));
+    resize(ScaledSize(designed, M, D));
 }
 
 void TFormEx::PlaceWindow()

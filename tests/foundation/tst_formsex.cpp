@@ -204,6 +204,40 @@ private slots:
         QCOMPARE(form.Placed->geometry(), QRect(scaled(10), scaled(20), scaled(100), scaled(30)));
     }
 
+    // A window built from layouts alone takes its size from them when first shown; scale and
+    // placement start from that size, not from the size a window has before it is shown.
+    void LayoutSizedWindow()
+    {
+        auto make = []() {
+            auto* form = new TFormEx;
+            auto* layout = new QVBoxLayout(form);
+            auto* box = new QLabel("Stor ruta");
+            box->setFixedSize(200, 100);
+            layout->addWidget(box);
+            layout->addWidget(new QLineEdit);
+            return std::unique_ptr<TFormEx>(form);
+        };
+        Settings->SetEnterAsTab(false);
+        const auto plain = make();
+        plain->show();
+        const QSize designed = plain->size();
+        QVERIFY(designed.width() < 400 && designed.height() < 300);
+
+        SetFormScale(1);
+        const auto large = make();
+        large->show();
+        QCOMPARE(large->size(),
+                 QSize((designed.width() * 125 + 50) / 100, (designed.height() * 125 + 50) / 100));
+
+        SetFormScale(0);
+        SetFormPosition(1);
+        const auto centred = make();
+        centred->show();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(qAbs(centred->frameGeometry().center().x() - screen.center().x()) <= 4);
+        QVERIFY(qAbs(centred->frameGeometry().center().y() - screen.center().y()) <= 4);
+    }
+
     void ScaleReachesOnlyWindowsMadeAfterwards()
     {
         SetFormScale(1);
