@@ -120,7 +120,12 @@ bool CopyFileForceDir(const QString& Source, const QString& Dest)
     if (!QFileInfo(Source).isFile() || !source.open(QIODevice::ReadOnly))
         return false;
 
-    QTemporaryFile copy(folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    // The copy is named after its target, unless that would pass the file system's limit of 255
+    // bytes for a name.
+    QString stem = target.fileName();
+    if (QFile::encodeName(stem).size() > 200)
+        stem = QStringLiteral("kopia");
+    QTemporaryFile copy(folder + QStringLiteral("/.") + stem + QStringLiteral(".XXXXXX"));
     if (!copy.open())
         return false;
     char buffer[64 * 1024];

@@ -157,6 +157,12 @@ private slots:
         QVERIFY(!::CopyFileForceDir(source, locked));
         QCOMPARE(Read(locked), QByteArray("gammalt"));
 
+        // A name as long as the file system allows (Swedish letters take two bytes each).
+        const QString longName = temp.filePath(QString(123, QChar(u'å')) + "x.skf");
+        QVERIFY(::CopyFileForceDir(source, longName));
+        QCOMPARE(Read(longName), QByteArray("nytt innehåll"));
+        QVERIFY(QFile::remove(longName));
+
         // A missing source leaves the target as it was, and no temporary copy behind.
         QVERIFY(!::CopyFileForceDir(temp.filePath("saknas.skf"), existing));
         QCOMPARE(Read(existing), QByteArray("nytt innehåll"));
