@@ -319,6 +319,59 @@ private slots:
                  QStringLiteral("Karin Snabb"));
     }
 
+    // A move by key saves what is typed in the field that keeps the focus: an edit's text and a
+    // date picker's typed date.
+    void keyMoveSavesTheTypedText()
+    {
+        openCase(Persons + "INSERT INTO Skf (ID, CivilID, UnderAktenskap) VALUES (3, 1, 0);");
+        TDBEdit* pnr = F->FramePersonuppgifter1->DBEdit1;
+        pnr->setFocus();
+        QTRY_VERIFY(pnr->hasFocus());
+        QTest::keyClicks(pnr, QStringLiteral("19700101"));
+        press(Qt::Key_F8);
+        QTRY_COMPARE(F->PageControl->currentIndex(), 2);
+        QCOMPARE(fileValue(QStringLiteral("SELECT Pnr FROM Person1")).toString(), QStringLiteral("19700101"));
+        TDBEditDateTimePicker* picker = F->FrameArendeuppgifter->DateTimePickerGiftDatum;
+        picker->SetFocus();
+        QTRY_VERIFY(picker->DBEdit()->hasFocus());
+        QTest::keyClick(picker->DBEdit(), Qt::Key_Home);
+        QTest::keyClicks(picker->DBEdit(), QStringLiteral("19990203"));
+        press(Qt::Key_F7);
+        QTRY_COMPARE(F->PageControl->currentIndex(), 1);
+        QCOMPARE(fileValue(QStringLiteral("SELECT GiftDatum FROM Skf")).toString(),
+                 QStringLiteral("1999-02-03"));
+    }
+
+    // A save that the database refuses during a move: the message shows, the old page stays while
+    // the tree shows the new node, the edit is kept, and the next move saves it.
+    void refusedSaveOnAMoveKeepsTheEdit()
+    {
+        openCase(Persons + "CREATE TRIGGER nej BEFORE UPDATE ON Person1 BEGIN "
+                           "SELECT RAISE(ABORT, 'skrivskyddad rad'); END;");
+        editPerson1(QStringLiteral("Karin Ny"));
+        go(12);
+        QCOMPARE(Dialogs->Messages().size(), 1);
+        QVERIFY(Dialogs->Messages()[0].Text.contains(QStringLiteral("skrivskyddad rad")));
+        Dialogs->Calls.clear();
+        QCOMPARE(F->PageControl->currentIndex(), 1);
+        QCOMPARE(F->NodeIndex(F->TreeView->currentItem()), 12);
+        QCOMPARE(DM->TablePerson1->State(), dsEdit);
+        QCOMPARE(DM->TablePerson1->FieldByName(QStringLiteral("Namn"))->AsString(),
+                 QStringLiteral("Karin Ny"));
+        QCOMPARE(fileValue(QStringLiteral("SELECT Namn FROM Person1")).toString(),
+                 QStringLiteral("Karin Lind"));
+        {
+            TSqlDatabase db;
+            db.Open(File);
+            db.ExecScript(QStringLiteral("DROP TRIGGER nej;"));
+            db.Close();
+        }
+        go(13);
+        QCOMPARE(F->PageControl->currentIndex(), 6);
+        QCOMPARE(fileValue(QStringLiteral("SELECT Namn FROM Person1")).toString(),
+                 QStringLiteral("Karin Ny"));
+    }
+
     void treeExpandsOneBranch()
     {
         openCase(Persons);
@@ -327,6 +380,14 @@ private slots:
         go(8);
         QVERIFY(F->NodeAt(7)->isExpanded());
         QVERIFY(!F->NodeAt(2)->isExpanded());
+        // F7 from a top node into the closed branch before it: the node chosen is shown.
+        go(7);
+        F->TreeView->setFocus();
+        QTRY_VERIFY(F->TreeView->hasFocus());
+        press(Qt::Key_F7);
+        QCOMPARE(F->NodeIndex(F->TreeView->currentItem()), 6);
+        QVERIFY(F->NodeAt(2)->isExpanded());
+        QVERIFY(!F->NodeAt(7)->isExpanded());
     }
 
     // The parties' call names with the relation's prefixes; with one missing nothing changes.
