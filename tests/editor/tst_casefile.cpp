@@ -7,6 +7,7 @@
 #include "platform/data/Field.h"
 #include "platform/desktop/RecordingDialogs.h"
 #include "platform/sql/UseLock.h"
+#include "tests/common/UseLockHold.h"
 
 #include <QAction>
 #include <QDate>
@@ -19,22 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Holds a file open as another copy of the program does: a shared in-use lock through a descriptor
-// of its own. Returns the descriptor, whose closing ends the hold, or -1.
-int HoldOpenElsewhere(const QString& path)
-{
-    TFileIdentity identity;
-    if (!FileIdentityOf(path, identity))
-        return -1;
-    const QString name = TFileUseLock::LockFileName(identity);
-    const int fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 QString InUseText(const QString& file)
 {
@@ -380,7 +365,7 @@ private slots:
         TEditorFixture::MakeCase(file, QStringLiteral("INSERT INTO Tillg (ID, Tillgang) VALUES (5, 'Bil');"
                                                       "UPDATE System SET Version=1099, KonvDatum=NULL;"));
         const QByteArray before = TEditorFixture::Bytes(file);
-        const int hold = HoldOpenElsewhere(file);
+        const int hold = HoldUseLock(file, LOCK_SH);
         QVERIFY(hold >= 0);
         TRecordingDialogs dialogs;
         dialogs.UnqueuedAnswer = mrOk;
@@ -551,7 +536,7 @@ private slots:
             if (target == QLatin1String("readonly"))
                 QVERIFY(QFile::setPermissions(chosen, QFile::ReadOwner | QFile::ReadUser));
         }
-        const int hold = target == QLatin1String("inuse") ? HoldOpenElsewhere(chosen) : -1;
+        const int hold = target == QLatin1String("inuse") ? HoldUseLock(chosen, LOCK_SH) : -1;
         QCOMPARE(hold >= 0, target == QLatin1String("inuse"));
         const QByteArray before = TEditorFixture::Bytes(chosen);
         dialogs.FileAnswers.enqueue(chosen);

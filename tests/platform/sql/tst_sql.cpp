@@ -1,5 +1,6 @@
 #include "platform/sql/Sql.h"
 #include "tests/common/FileModesEnforced.h"
+#include "tests/common/UseLockHold.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -31,23 +32,7 @@ void MakeDatabase(const QString& path)
         QStringLiteral("CREATE TABLE T (ID INTEGER, Namn VARCHAR(50)); INSERT INTO T VALUES (1, 'a');"));
 }
 
-// Takes the in-use lock of a file for itself through a descriptor of its own, as a compaction in
-// another copy of the program does.
-int TakeUseLock(const QString& path)
-{
-    TFileIdentity identity;
-    if (!FileIdentityOf(path, identity))
-        return -1;
-    const QString name = TFileUseLock::LockFileName(identity);
-    const int fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// Lets go of a lock taken by TakeUseLock after a while, from another thread.
+// Lets go of a lock taken by HoldUseLock after a while, from another thread.
 std::thread ReleaseLater(int fd)
 {
     return std::thread([fd] {
@@ -307,7 +292,7 @@ void TestSql::openWaitsForCompaction()
     MakeDatabase(path);
 
     // Held past the wait: the open gives up with its own error and leaves nothing open.
-    int fd = TakeUseLock(path);
+    int fd = HoldUseLock(path, LOCK_EX);
     QVERIFY(fd >= 0);
     TSqlDatabase db;
     try {
@@ -321,13 +306,13 @@ void TestSql::openWaitsForCompaction()
     ::close(fd);
 
     // Let go during the wait: the open goes on.
-    fd = TakeUseLock(path);
+    fd = HoldUseLock(path, LOCK_EX);
     QVERIFY(fd >= 0);
     std::thread release = ReleaseLater(fd);
     db.Open(path);
     release.join();
     QCOMPARE(db.SelectValue(QStringLiteral("SELECT Namn FROM T")), QVariant(QStringLiteral("a")));
-    QCOMPARE(TakeUseLock(path), -1);
+    QCOMPARE(HoldUseLock(path, LOCK_EX), -1);
 }
 
 void TestSql::openFollowsReplacedFile()
@@ -348,7 +333,7 @@ void TestSql::openFollowsReplacedFile()
     }
     TFileIdentity old;
     QVERIFY(FileIdentityOf(path, old));
-    const int fd = TakeUseLock(path);
+    const int fd = HoldUseLock(path, LOCK_EX);
     QVERIFY(fd >= 0);
     std::thread compaction([fd, copy, path, aside] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
