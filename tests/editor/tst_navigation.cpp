@@ -442,6 +442,29 @@ private slots:
         QCOMPARE(F->NodeAt(11)->text(0), QStringLiteral("ee, Per"));
     }
 
+    // A new case: both parties' rows are new and unsaved when their names are typed; leaving the
+    // second name shows both call names.
+    void namesOfNewPartiesReachTheTree()
+    {
+        openCase("INSERT INTO Skf (ID, CivilID) VALUES (3, 1);");
+        TFramePersonuppgifter* p = F->FramePersonuppgifter1;
+        p->DBEdit2->setFocus();
+        QTRY_VERIFY(p->DBEdit2->hasFocus());
+        QTest::keyClicks(p->DBEdit2, QStringLiteral("Karin Lind"));
+        press(Qt::Key_Tab);
+        p->DBEdit9->setFocus();
+        QTRY_VERIFY(p->DBEdit9->hasFocus());
+        QTest::keyClicks(p->DBEdit9, QStringLiteral("Anders Lind"));
+        press(Qt::Key_Tab);
+        QCOMPARE(DM->TablePerson1->State(), dsInsert);
+        QCOMPARE(DM->TablePerson2->State(), dsInsert);
+        QCOMPARE(F->NodeAt(3)->text(0), QStringLiteral("gg, Karin"));
+        QCOMPARE(F->NodeAt(6)->text(0), QStringLiteral("ee, Anders"));
+        QCOMPARE(Assets->Names, (QStringList{"gg, Karin", "ee, Karin", "gg, Anders", "ee, Anders"}));
+        DM->TablePerson1->Cancel();
+        DM->TablePerson2->Cancel();
+    }
+
     // The relation list, when left, renames the nodes by the new relation.
     void leavingTheRelationRenames()
     {
