@@ -356,7 +356,7 @@ void TField::CheckRange(double value) const
             dbeInvalidValue);
 }
 
-QVariant TField::ConvertValue(const QVariant& value) const
+QVariant TField::ConvertValue(const QVariant& value, qsizetype room) const
 {
     if (IsNullVariant(value))
         return {};
@@ -427,8 +427,9 @@ QVariant TField::ConvertValue(const QVariant& value) const
         else
             text = value.toString();
         // A text field holds at most its size, as the column declares it.
-        if (FDataType == ftString && FSize > 0 && text.size() > FSize)
-            text.truncate(FSize);
+        const qsizetype limit = std::max<qsizetype>(FSize, room);
+        if (FDataType == ftString && FSize > 0 && text.size() > limit)
+            text.truncate(limit);
         if (text.isEmpty())
             return {};
         return QVariant(text);
@@ -452,7 +453,10 @@ void TField::SetValue(const QVariant& value)
     if (!FDataSet)
         throw EDatabaseError(QStringLiteral("Fältet %1 hör inte till någon datamängd.").arg(FFieldName),
                              dbeNotOpen);
-    FDataSet->SetFieldValue(this, ConvertValue(value));
+    // A stored text longer than the column declares (an older file, or one written by another
+    // program) is not cut shorter than it was by an edit: the user would lose its end unawares.
+    const qsizetype room = FDataType == ftString ? Raw().toString().size() : 0;
+    FDataSet->SetFieldValue(this, ConvertValue(value, room));
 }
 
 void TField::Clear()

@@ -82,7 +82,8 @@ public:
     // The display or edit text of a raw value of this field (another row's, for a grid).
     QString FormatValue(const QVariant& raw, bool display) const;
     // Converts a value to what this field stores; raises EDatabaseError when it does not convert.
-    QVariant ConvertValue(const QVariant& value) const;
+    // A text is cut to the field's size, or to room when that is larger.
+    QVariant ConvertValue(const QVariant& value, qsizetype room = 0) const;
 
 private:
     friend class TDataSet;

@@ -6,6 +6,7 @@
 #include "platform/desktop/Dialogs.h"
 #include "platform/format/DateEditMask.h"
 
+#include <algorithm>
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -149,9 +150,12 @@ void TDBEdit::DataChange()
         const bool number = field->DataType() == ftInteger || field->DataType() == ftFloat;
         setAlignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
         SetEditMask(field->EditMask());
-        // Setting the limit sets the text again, which would drop the user's selection.
-        const int limit =
-            FEditMask.isEmpty() && field->DataType() == ftString && field->Size() > 0 ? field->Size() : 32767;
+        // The limit holds typing only: a stored text longer than the field's size (an older file)
+        // is shown and kept whole. Setting the limit sets the text again, which would drop the
+        // user's selection.
+        const int limit = FEditMask.isEmpty() && field->DataType() == ftString && field->Size() > 0
+                              ? std::max(field->Size(), int(field->AsString().size()))
+                              : 32767;
         if (maxLength() != limit)
             setMaxLength(limit);
         if (IsDateMask()) {

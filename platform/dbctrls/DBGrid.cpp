@@ -4,6 +4,7 @@
 #include "platform/dbctrls/DBControl.h"
 #include "platform/desktop/Dialogs.h"
 
+#include <algorithm>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
@@ -175,8 +176,9 @@ public:
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             TField* field = FGrid->ColumnField(index.column());
+            // The limit holds typing only: a stored text longer than the field's size is kept whole.
             if (field && field->DataType() == ftString && field->Size() > 0)
-                line->setMaxLength(field->Size());
+                line->setMaxLength(std::max(field->Size(), int(index.data(Qt::EditRole).toString().size())));
             QObject::connect(line, &QLineEdit::textEdited, line, [grid = FGrid, line](const QString& text) {
                 TDataSet* dataSet = grid->DataSet();
                 if (!dataSet)

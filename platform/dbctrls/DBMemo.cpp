@@ -5,6 +5,7 @@
 #include "platform/dbctrls/DBControl.h"
 #include "platform/desktop/Dialogs.h"
 
+#include <algorithm>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -43,8 +44,11 @@ void TDBMemo::DataChange()
 {
     FShowing = true;
     TField* field = Field();
-    FMaxLength = field && field->DataType() == ftString ? field->Size() : 0;
     const QString text = field ? field->AsString() : QString();
+    // The limit holds typing only: a stored text longer than the field's size is kept whole.
+    FMaxLength = field && field->DataType() == ftString && field->Size() > 0
+                     ? std::max(field->Size(), int(text.size()))
+                     : 0;
     if (text != toPlainText())
         setPlainText(text);
     FShowing = false;

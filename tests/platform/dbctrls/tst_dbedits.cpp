@@ -210,6 +210,43 @@ private slots:
         QCOMPARE(memo->toPlainText(), QStringLiteral("Rad ett\nRad två"));
     }
 
+    void textLongerThanItsFieldIsKeptWhole()
+    {
+        // An older file, or another program, may have stored more than the column declares: the
+        // field's size limits typing only, and an edit never cuts off the end of such a text.
+        const QString asset(120, u'a');
+        const QString note(300, u'n');
+        {
+            TSqlDatabase db;
+            db.Open(file->FileName);
+            db.Execute(QStringLiteral("UPDATE Tillg SET Tillgang = '%1' WHERE ID = 3").arg(asset));
+            db.Execute(QStringLiteral("UPDATE Person1 SET Extra = '%1'").arg(note));
+        }
+        openTable("Tillg");
+        auto* edit = add<TDBEdit>("Tillgang");
+        QCOMPARE(edit->text(), asset);
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        leave();
+        table->Post();
+        QCOMPARE(fileValue(QStringLiteral("SELECT Tillgang FROM Tillg WHERE ID = 3")).toString(),
+                 asset.left(119));
+        delete edit;
+
+        openTable("Person1");
+        auto* memo = add<TDBMemo>("Extra");
+        QCOMPARE(memo->toPlainText(), note);
+        memo->setFocus(Qt::TabFocusReason);
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClick(memo, Qt::Key_X);
+        QCOMPARE(memo->toPlainText(), note);
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        leave();
+        table->Post();
+        QCOMPARE(fileValue(QStringLiteral("SELECT Extra FROM Person1")).toString(), note.left(299));
+    }
+
     void memoChangedPastTheKeysEditsOrShowsTheFieldAgain()
     {
         // The context menu's Cut and Delete change the text without a key.
