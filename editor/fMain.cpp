@@ -445,7 +445,13 @@ void TFormMain::showEvent(QShowEvent* event)
 
 void TFormMain::FormShow()
 {
-    FirstRunSetup(this);
+    // A first run that fails (a settings file that cannot be written) shows its error; the case
+    // named on the command line and the recent files are still there to work with.
+    try {
+        FirstRunSetup(this);
+    } catch (...) {
+        TApplication::HandleException();
+    }
     const QString name = CommandLineCaseName(QCoreApplication::arguments());
     // The case is known by its full path from here on: the recent-files list must name this file
     // whatever folder the program starts in next time.

@@ -448,6 +448,32 @@ private slots:
             TEditorFixture::Bytes(Fx.DataDir + QStringLiteral("/Skiftra.mru")).contains("/finns/inte.skf"));
         QCOMPARE(dialogs.Calls.size(), 0);
     }
+
+    // A settings file that cannot be written stops the first run with its error; the start goes on
+    // and lists the recent files.
+    void unwritableSettingsAtStart()
+    {
+        QDir().mkpath(Fx.DataDir);
+        const QString file = Fx.DataDir + QStringLiteral("/Ek.skf");
+        TEditorFixture::MakeCase(file);
+        const QString ini = Fx.DataDir + QStringLiteral("/Skiftra.ini");
+        {
+            QFile mru(Fx.DataDir + QStringLiteral("/Skiftra.mru"));
+            QVERIFY(mru.open(QIODevice::WriteOnly));
+            mru.write(file.toUtf8() + "\r\n");
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Skiftra]\r\n");
+        }
+        QFile::setPermissions(ini, QFile::ReadOwner);
+        TRecordingDialogs dialogs;
+        F->show();
+        QTRY_COMPARE(F->FrameStart1->StartLabel1->text(), QStringLiteral("Ek.skf"));
+        QCOMPARE(dialogs.Messages().size(), 1);
+        QCOMPARE(dialogs.Messages()[0].Text, QStringLiteral("Unable to write to ") + ini);
+        QVERIFY(!QFile::exists(Fx.DataDir + QStringLiteral("/exempel.skf")));
+        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+    }
 };
 
 QTEST_MAIN(TestMainWindow)
