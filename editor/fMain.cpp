@@ -260,6 +260,8 @@ void TFormMain::CreateToolbar()
                            QStringLiteral("Redigera|Ändra en rad i listan på aktuell sida"),
                            QStringLiteral("Spara|Spara aktuella ändringar"),
                            QStringLiteral("Ångra|Ångra ej sparade ändringar")});
+    for (const TNavigateBtn nb : {nbInsert, nbDelete, nbEdit, nbPost, nbCancel})
+        DBNavigator->Button(nb)->setToolTipDuration(2000);
     DBNavigator->SetFlat(true);
     DBNavigator->setGeometry(108, 2, 115, 23);
     DBNavigator->setEnabled(false);

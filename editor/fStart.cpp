@@ -30,6 +30,16 @@ void SetTextColor(QLabel* label, const QColor& color)
 TStartLink::TStartLink(const QString& caption, QWidget* owner) : QLabel(caption, owner)
 {
     setCursor(Qt::PointingHandCursor);
+    // Like every hint of the window, the balloon hides after two seconds.
+    setToolTipDuration(2000);
+}
+
+bool TStartLink::event(QEvent* event)
+{
+    // A link's hint (a recent case's full path) is also the status text while the mouse is on it.
+    if (event->type() == QEvent::ToolTipChange)
+        setStatusTip(toolTip());
+    return QLabel::event(event);
 }
 
 void TStartLink::mouseReleaseEvent(QMouseEvent* event)

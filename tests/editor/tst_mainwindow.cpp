@@ -257,6 +257,32 @@ private slots:
         QVERIFY(!F->TreeView->isHidden());
     }
 
+    // Every hint of the window hides after two seconds; a recent-file label's hint, its case's full
+    // path, is also the status text while the mouse is on it.
+    void hintsOfEveryControl()
+    {
+        const QString file = Fx.DataDir + QStringLiteral("/Berg.skf");
+        TEditorFixture::MakeCase(file);
+        F->OpenDatabase(file);
+        F->mCloseClick();
+        TStartLink* label = F->FrameStart1->StartLabel1;
+        QCOMPARE(label->toolTip(), file);
+        int hinted = 0;
+        for (QWidget* w : F->findChildren<QWidget*>()) {
+            if (w->toolTip().isEmpty())
+                continue;
+            ++hinted;
+            QVERIFY2(w->toolTipDuration() == 2000, qPrintable(w->objectName() + w->toolTip()));
+        }
+        QCOMPARE(hinted, 12); // six toolbar buttons, five navigator buttons, one recent file
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QApplication::sendEvent(label, &enter);
+        QCOMPARE(F->StatusText(), file);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(label, &leave);
+        QCOMPARE(F->StatusText(), QString());
+    }
+
     void commandLine_data()
     {
         QTest::addColumn<QStringList>("arguments");
