@@ -290,7 +290,8 @@ private:
     void ReadPicture(int& pos);
     void ReadField(int wordPos, int& pos);
     void ReadStyle(int& pos);
-    void StartHeaderFooter(TWPPagePropertyKind kind, TWPPagePropertyRange range);
+    void StartHeaderFooter(TWPPagePropertyKind kind, char letter);
+    void FinishBlocks();
     void FinishFontEntry();
 
     const QByteArray& FData;
@@ -313,6 +314,15 @@ private:
     TRtfSection* FSection = nullptr;
     std::shared_ptr<TRtfSection> FPendingSection;
     int FSectionIndex = 0;
+    // Per section: whether its first page has headers of its own (\titlepg).
+    std::vector<bool> FTitlePage{false};
+    // The header and footer blocks read, with the letter of their control word ('f', 'l', 'r' or 0).
+    struct TReadBlock
+    {
+        TRtfTextBlock* Block;
+        char Letter;
+    };
+    std::vector<TReadBlock> FReadBlocks;
     int FDeffNumber = 0;
     std::unordered_map<int, int> FFontByNumber;
     // Font table entry being read
@@ -882,6 +892,9 @@ bool TParser::HandleSectionProp(const TWord& w, const TControl& c)
     TRtfSection& sec = *FSection;
     if (w == "sectd") {
         sec = TRtfSection();
+        FTitlePage[size_t(FSectionIndex)] = false;
+    } else if (w == "titlepg") {
+        FTitlePage[size_t(FSectionIndex)] = !c.HasParam || c.Param != 0;
     } else if (w == "sbknone") {
         sec.NewPage = false;
     } else if (w == "sbkpage" || w == "sbkodd" || w == "sbkeven" || w == "sbkcol") {
@@ -923,10 +936,13 @@ void TParser::SkipGroup(int& pos)
     pos = FindGroupEnd(d, n, S().GroupStart);
 }
 
-void TParser::StartHeaderFooter(TWPPagePropertyKind kind, TWPPagePropertyRange range)
+void TParser::StartHeaderFooter(TWPPagePropertyKind kind, char letter)
 {
     FlushRun();
+    // The range of the left and right pages' blocks is settled at the end, when \facingp is known.
+    const TWPPagePropertyRange range = letter == 'f' ? wpraOnFirstPage : wpraOnAllPages;
     TRtfTextBlock* block = FDoc.AddBlock(kind, range, FSectionIndex);
+    FReadBlocks.push_back(TReadBlock{block, letter});
     FTargets.push_back(std::make_unique<TTarget>());
     FTargets.back()->Block = block;
     S().Target = FTargets.back().get();
@@ -1302,6 +1318,7 @@ void TParser::HandleControl(const TControl& c, int& pos, bool ignorable)
                 FPendingSection = std::make_shared<TRtfSection>(*FSection);
                 FSection = FPendingSection.get();
                 ++FSectionIndex;
+                FTitlePage.push_back(FTitlePage.back()); // section properties carry on until \sectd
             }
             return;
         }
@@ -1420,14 +1437,7 @@ void TParser::HandleControl(const TControl& c, int& pos, bool ignorable)
         w == "footerr" || w == "footerl" || w == "footerf") {
         const TWPPagePropertyKind kind = w.startsWith("header") ? wpIsHeader : wpIsFooter;
         const char last = w.back();
-        TWPPagePropertyRange range = wpraOnAllPages;
-        if (last == 'f')
-            range = wpraOnFirstPage;
-        else if (last == 'l')
-            range = wpraOnEvenPages;
-        else if (last == 'r')
-            range = FDoc.FacingPages ? wpraOnOddPages : wpraOnAllPages;
-        StartHeaderFooter(kind, range);
+        StartHeaderFooter(kind, last == 'f' || last == 'l' || last == 'r' ? last : 0);
         return;
     }
     if (w == "outlinerestart") {
@@ -1451,6 +1461,17 @@ void TParser::HandleControl(const TControl& c, int& pos, bool ignorable)
     if (ignorable) {
         // An unknown destination marked ignorable: skipped whole.
         SkipGroup(pos);
+        return;
+    }
+
+    // Page numbers and dates that the reading program fills in: kept as they are written.
+    if (w == "chpgn" || w == "chdate" || w == "chdpl" || w == "chdpa" || w == "chtime" || w == "sectnum") {
+        if (s.Dest == TDest::Normal) {
+            auto obj = std::make_unique<TRtfTextObject>();
+            obj->ObjType = wpobjForeign;
+            obj->Raw = "{\\" + w.Bytes() + " }";
+            InsertObject(std::move(obj));
+        }
         return;
     }
 
@@ -1607,6 +1628,44 @@ void TParser::Run()
         FDoc.DefaultFont = it->second;
         FDoc.DefaultAttr.Font = it->second;
     }
+    FinishBlocks();
+}
+
+void TParser::FinishBlocks()
+{
+    // The blocks a reader would not show are left out, and a first page that the file leaves
+    // without headers gets an empty block, so that the document shows what the file showed:
+    // left and right pages differ only with \facingp, and the first page only with \titlepg.
+    std::vector<TRtfTextBlock*> drop;
+    const auto titlePage = [&](int section) {
+        return section >= 0 && size_t(section) < FTitlePage.size() && FTitlePage[size_t(section)];
+    };
+    for (const TReadBlock& r : FReadBlocks) {
+        if (r.Letter == 'r')
+            r.Block->Range = FDoc.FacingPages ? wpraOnOddPages : wpraOnAllPages;
+        else if (r.Letter == 'l' && FDoc.FacingPages)
+            r.Block->Range = wpraOnEvenPages;
+        else if (r.Letter == 'l' || (r.Letter == 'f' && !titlePage(r.Block->Section)))
+            drop.push_back(r.Block);
+    }
+    for (int section = 0; section < int(FTitlePage.size()); ++section) {
+        if (!titlePage(section))
+            continue;
+        bool first = false, header = false, footer = false;
+        for (const TReadBlock& r : FReadBlocks) {
+            if (r.Block->Section != section || std::find(drop.begin(), drop.end(), r.Block) != drop.end())
+                continue;
+            first = first || r.Block->Range == wpraOnFirstPage;
+            header = header || r.Block->Kind == wpIsHeader;
+            footer = footer || r.Block->Kind == wpIsFooter;
+        }
+        if (!first && (header || footer))
+            FDoc.AddBlock(header ? wpIsHeader : wpIsFooter, wpraOnFirstPage, section);
+    }
+    if (!drop.empty())
+        std::erase_if(FDoc.Blocks(), [&](const std::unique_ptr<TRtfTextBlock>& b) {
+            return std::find(drop.begin(), drop.end(), b.get()) != drop.end();
+        });
 }
 
 } // namespace

@@ -128,6 +128,8 @@ private slots:
     void officeResavesIntoTheSameModel();
     void officeKeepsTemplateFormatting();
     void everyLetterStartsAnew();
+    void officeShowsTheTemplatesHeaders_data();
+    void officeShowsTheTemplatesHeaders();
 };
 
 void TestRtfOffice::initTestCase()
@@ -329,6 +331,53 @@ void TestRtfOffice::everyLetterStartsAnew()
                 pages[i].contains(QRegularExpression(QStringLiteral("1\\.\\s+Punkt A\\s+2\\.\\s+Punkt B"))),
                 qPrintable(pages[i]));
     }
+}
+
+void TestRtfOffice::officeShowsTheTemplatesHeaders_data()
+{
+    // Header and footer controls of a two-page template, between \sectd and the text.
+    QTest::addColumn<QByteArray>("blocks");
+    const QByteArray h = "{\\header \\pard Vanligt huvud\\par}";
+    QTest::newRow("first-page header without titlepg") << "{\\headerf \\pard F\\'f6rsta huvud\\par}" + h;
+    QTest::newRow("titlepg without a first-page header") << "\\titlepg" + h;
+    QTest::newRow("titlepg with a first-page header")
+        << "\\titlepg{\\headerf \\pard F\\'f6rsta huvud\\par}" + h;
+    QTest::newRow("titlepg over a footer only") << QByteArray("\\titlepg{\\footer \\pard Sidfot\\par}");
+    QTest::newRow("left-page header without facingp") << "{\\headerl \\pard J\\'e4mnt huvud\\par}" + h;
+    QTest::newRow("page number") << QByteArray("{\\footer \\pard Sida \\chpgn  slut\\par}");
+}
+
+void TestRtfOffice::officeShowsTheTemplatesHeaders()
+{
+    // LibreOffice shows the same headers and footers, page by page, for a template, for what we
+    // write of it, and for a document that takes the template's blocks one by one.
+    QFETCH(QByteArray, blocks);
+    QTemporaryDir dir;
+    const QString templ = dir.filePath(QStringLiteral("mall.rtf"));
+    QFile f(templ);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 DejaVu Sans;}}\\sectd" + blocks +
+            "\\pard\\plain Text sida 1\\par\\pard\\plain\\pagebb Text sida 2\\par}");
+    f.close();
+
+    TWPRichText source, dest;
+    source.LoadFromFile(templ);
+    const QString ours = dir.filePath(QStringLiteral("ours.rtf"));
+    source.SaveToFile(ours);
+    dest.RTFDataCollection()->Append(*source.RTFDataCollection(), false, false);
+    dest.RTFDataCollection()->Blocks().clear();
+    for (int b = 0; b < source.HeaderFooter().Count(); ++b) {
+        TRtfTextBlock* src = source.HeaderFooter().Items(b);
+        if (!dest.HeaderFooter().Find(src->Kind, src->Range))
+            dest.HeaderFooter().Get(src->Kind, src->Range)->SetRtfText(src->RtfText());
+    }
+    const QString copied = dir.filePath(QStringLiteral("copied.rtf"));
+    dest.SaveToFile(copied);
+
+    const QString expected = PdfText(Convert(dir, templ, QStringLiteral("pdf"), QStringLiteral("pdf")));
+    QVERIFY2(expected.contains(QStringLiteral("Text sida 2")), qPrintable(expected));
+    QCOMPARE(PdfText(Convert(dir, ours, QStringLiteral("pdf"), QStringLiteral("pdf"))), expected);
+    QCOMPARE(PdfText(Convert(dir, copied, QStringLiteral("pdf"), QStringLiteral("pdf"))), expected);
 }
 
 QTEST_MAIN(TestRtfOffice)

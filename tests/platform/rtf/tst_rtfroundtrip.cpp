@@ -82,6 +82,8 @@ private slots:
     void picturesPassThroughByteForByte_data();
     void picturesPassThroughByteForByte();
     void headerFooterBlocks();
+    void blocksAReaderWouldShow_data();
+    void blocksAReaderWouldShow();
     void fieldsAndObjects();
     void nothingBecomesAControlWord();
     void noMergeFieldsOption();
@@ -306,6 +308,52 @@ void TestRtfRoundTrip::headerFooterBlocks()
     QCOMPARE(numbers, QStringList({"a1", "b1", "c2"}));
 }
 
+void TestRtfRoundTrip::blocksAReaderWouldShow_data()
+{
+    // The blocks kept from a file: kind, range and text, in list order.
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("blocks");
+    const QByteArray h = "{\\header \\pard H\\par}";
+    QTest::newRow("first page without titlepg")
+        << "{\\headerf \\pard F\\par}" + h << QStringList{"header all H"};
+    QTest::newRow("first page with titlepg")
+        << "\\titlepg{\\headerf \\pard F\\par}" + h << QStringList{"header first F", "header all H"};
+    QTest::newRow("titlepg after the block")
+        << QByteArray("{\\footerf \\pard F\\par}\\titlepg") << QStringList{"footer first F"};
+    QTest::newRow("titlepg without a first-page block")
+        << "\\titlepg" + h << QStringList{"header all H", "header first "};
+    QTest::newRow("titlepg over a footer only")
+        << QByteArray("\\titlepg{\\footer \\pard S\\par}") << QStringList{"footer all S", "footer first "};
+    QTest::newRow("titlepg without any block") << QByteArray("\\titlepg") << QStringList{};
+    QTest::newRow("titlepg cleared by sectd")
+        << "\\titlepg\\sectd{\\headerf \\pard F\\par}" + h << QStringList{"header all H"};
+    QTest::newRow("left and right without facingp")
+        << QByteArray("{\\headerl \\pard L\\par}{\\headerr \\pard R\\par}") << QStringList{"header all R"};
+    QTest::newRow("left and right with facingp")
+        << QByteArray("\\facingp{\\headerl \\pard L\\par}{\\headerr \\pard R\\par}")
+        << QStringList{"header even L", "header odd R"};
+}
+
+void TestRtfRoundTrip::blocksAReaderWouldShow()
+{
+    // A word processor shows a first-page block only with \titlepg and a left-page block only
+    // with \facingp; and with \titlepg a first page without a block of its own shows none.
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, blocks);
+    const char* ranges[] = {"all", "odd", "even", "first"};
+    const auto doc = Read("{\\rtf1\\ansi\\sectd" + rtf + "\\pard text\\par}");
+    QStringList got;
+    for (const auto& b : doc->Blocks())
+        got << QStringLiteral("%1 %2 %3")
+                   .arg(b->Kind == wpIsHeader ? "header" : "footer", ranges[b->Range],
+                        b->FirstPar() ? b->FirstPar()->Text() : QString());
+    QCOMPARE(got, blocks);
+    // what is written is read back the same
+    const auto again = Read(TRtfWriter().Write(*doc));
+    QCOMPARE(again->Blocks().size(), doc->Blocks().size());
+    QCOMPARE(BodyText(*again), QStringLiteral("text"));
+}
+
 void TestRtfRoundTrip::fieldsAndObjects()
 {
     auto doc = Read(Fixture("objects.rtf"));
@@ -318,6 +366,13 @@ void TestRtfRoundTrip::fieldsAndObjects()
     // the foreign field comes out exactly as it came in
     const QByteArray written = TRtfWriter().Write(*doc);
     QVERIFY(written.contains("{\\field{\\*\\fldinst { PAGE }}{\\fldrslt {1}}}"));
+    // so do the page number and the dates that the reading program fills in
+    const auto page = Read("{\\rtf1\\ansi{\\footer \\pard Sida \\chpgn  av {\\chdate}\\par}\\pard x\\par}");
+    const TRtfParagraph* footer = page->Blocks().front()->FirstPar();
+    QCOMPARE(footer->Text(), QStringLiteral("Sida \uFFFC av \uFFFC"));
+    QCOMPARE(footer->ObjectAt(5)->Raw, QByteArray("{\\chpgn }"));
+    QCOMPARE(footer->ObjectAt(10)->Raw, QByteArray("{\\chdate }"));
+    QVERIFY(TRtfWriter().Write(*page).contains("Sida {\\chpgn } av {\\chdate }"));
 }
 
 void TestRtfRoundTrip::nothingBecomesAControlWord()
