@@ -176,8 +176,9 @@ void TNumericEdit::keyPressEvent(QKeyEvent* event)
     const QString typed = command ? QString() : event->text();
     for (const QChar c : typed) {
         // Control characters (Backspace, cut, copy, paste) and characters beyond Latin-1 pass
-        // unexamined, as they always have.
-        if (c.unicode() < 32 || c.unicode() > 255)
+        // unexamined, as they always have. X11 attaches DEL to the Delete key: that is an editing
+        // key, not a typed character.
+        if (c.unicode() < 32 || c.unicode() == 0x7F || c.unicode() > 255)
             continue;
         if (!IsAllowedChar(c)) {
             Dialogs().Beep();

@@ -305,6 +305,27 @@ private slots:
         QCOMPARE(edit->GetValue(), 42.0);
     }
 
+    // The editing keys as the X server delivers them, with the control characters it attaches.
+    void editingKeysWithTheirX11TextEditTheNumber()
+    {
+        edit->SetValue(12345);
+        enter();
+        edit->setCursorPosition(0);
+        const auto press = [&](Qt::Key key, char16_t c) {
+            QTest::sendKeyEvent(QTest::Press, edit, key, QString(QChar(c)), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, edit, key, QString(QChar(c)), Qt::NoModifier);
+        };
+        press(Qt::Key_Delete, 0x7F);
+        press(Qt::Key_Delete, 0x7F);
+        QCOMPARE(edit->text(), QStringLiteral("345"));
+        edit->setCursorPosition(3);
+        press(Qt::Key_Backspace, 0x08);
+        QCOMPARE(edit->text(), QStringLiteral("34"));
+        QCOMPARE(dialogs->beeps, 0);
+        leave();
+        QCOMPARE(edit->GetValue(), 34.0);
+    }
+
     void typedLetterBeepsAndInsertsNothing()
     {
         enter();
