@@ -8,12 +8,16 @@
 #include <QCollator>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QWheelEvent>
 
 TDBNumCombo::TDBNumCombo(QWidget* owner) : QComboBox(owner), TDBFieldControl(this)
 {
     // The list style lets the user only pick, so there is no inner edit to lock while browsing.
     setEditable(false);
     setMaxVisibleItems(8);
+    // The wheel neither focuses the list nor steps it while the user is elsewhere: scrolling a page
+    // over it must not change a stored code.
+    setFocusPolicy(Qt::StrongFocus);
     connect(this, &QComboBox::activated, this, &TDBNumCombo::Activated);
     DataChange();
 }
@@ -172,6 +176,10 @@ void TDBNumCombo::keyPressEvent(QKeyEvent* event)
 
 void TDBNumCombo::wheelEvent(QWheelEvent* event)
 {
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
     if (!TryEdit(*FDataLink)) {
         event->accept();
         return;

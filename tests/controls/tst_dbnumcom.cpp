@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QtTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 class TestDBNumCombo : public QObject, public TCaseWindowFixture
 {
@@ -194,6 +195,33 @@ private slots:
         QTRY_VERIFY(!list->isVisible());
         QCOMPARE(combo->currentText(), QStringLiteral("Gift"));
         QCOMPARE(skf->State(), dsBrowse);
+    }
+
+    void wheelStepsTheListOnlyWhileTheUserIsInIt()
+    {
+        bindCivil();
+        const auto wheel = [&] {
+            const QPointF at = combo->rect().center();
+            QWheelEvent event(at, combo->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(combo, &event);
+            return event.isAccepted();
+        };
+        // Scrolling a page over the list neither focuses it nor changes the stored code; the page
+        // gets the wheel.
+        QCOMPARE(combo->focusPolicy(), Qt::StrongFocus);
+        QVERIFY(!wheel());
+        QCOMPARE(combo->currentText(), QStringLiteral("Gift"));
+        QCOMPARE(skf->State(), dsBrowse);
+        QVERIFY(other->hasFocus());
+
+        enter();
+        wheel();
+        QCOMPARE(combo->currentText(), QStringLiteral("Reg. Partner"));
+        QCOMPARE(skf->State(), dsEdit);
+        leave();
+        skf->Post();
+        QCOMPARE(file->FileValue(QStringLiteral("SELECT CivilID FROM Skf")).toInt(), 2);
     }
 
     void newTextsKeepTheCodes()
