@@ -1,5 +1,6 @@
 #include "platform/rtf/RtfModel.h"
 
+#include "platform/rtf/RtfLists.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -643,9 +644,21 @@ void TRtfDocument::Clear(bool clearStyles, bool clearPageInfo)
 
 TRtfSection* TRtfDocument::Append(const TRtfDocument& other, bool asNewSection, bool newPage)
 {
-    // The list tables of the added text are taken along when this document has none.
+    // The list tables of the added text are taken along when this document has none; otherwise its
+    // lists join this document's under numbers of their own, so that the added paragraphs keep
+    // their numbering.
+    std::map<int, int> lists;
     if (ListTables.isEmpty())
         ListTables = other.ListTables;
+    else if (!other.ListTables.isEmpty())
+        lists = RtfLists::AddListTables(ListTables, other.ListTables);
+    const auto renumber = [&](TRtfParagraph* from) {
+        for (TRtfParagraph* p = from; p && !lists.empty(); p = p->Next(true)) {
+            const auto it = lists.find(p->Props.ListOverride);
+            if (it != lists.end())
+                p->Props.ListOverride = it->second;
+        }
+    };
     TRtfParagraph* root = FBody->Root();
     // An editor that holds nothing yet takes the text as its first section.
     const bool wasEmpty = FBody->IsEmpty();
@@ -658,6 +671,7 @@ TRtfSection* TRtfDocument::Append(const TRtfDocument& other, bool asNewSection, 
             first = c.get();
         root->AppendChild(std::move(c));
     }
+    renumber(first);
     // All blocks are taken along, after this document's own: where both have a block of the same
     // kind and range, the first in the list is the one that is found.
     for (const auto& b : other.Blocks()) {
@@ -665,6 +679,7 @@ TRtfSection* TRtfDocument::Append(const TRtfDocument& other, bool asNewSection, 
         nb->Name = b->Name;
         for (TRtfParagraph* p = b->FirstPar(); p; p = p->NextSibling())
             nb->Root()->AppendChild(p->CloneInto(this));
+        renumber(nb->FirstPar());
     }
     if (!asNewSection)
         return nullptr;

@@ -1,6 +1,7 @@
 #include "platform/rtf/RtfWriter.h"
 
 #include "platform/rtf/RtfCodePage.h"
+#include "platform/rtf/RtfLists.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -602,81 +603,9 @@ void TOut::WriteTable(const TRtfParagraph* table, int level)
     }
 }
 
-namespace {
-
-// The end (one past the closing brace) of the group that starts at g[start].
-int GroupEnd(const QByteArray& g, int start)
-{
-    int depth = 0;
-    for (int i = start; i < g.size(); ++i) {
-        const char c = g[i];
-        if (c == '\\')
-            ++i;
-        else if (c == '{')
-            ++depth;
-        else if (c == '}' && --depth == 0)
-            return i + 1;
-    }
-    return int(g.size());
-}
-
-// The child groups of the group that starts at g[0], as [start, end) ranges.
-std::vector<std::pair<int, int>> ChildGroups(const QByteArray& g)
-{
-    std::vector<std::pair<int, int>> out;
-    const int end = GroupEnd(g, 0);
-    for (int i = 1; i < end - 1; ++i) {
-        if (g[i] == '\\') {
-            ++i;
-        } else if (g[i] == '{') {
-            const int e = GroupEnd(g, i);
-            out.emplace_back(i, e);
-            i = e - 1;
-        }
-    }
-    return out;
-}
-
-// Where the number of a control word at the top level of a group stands: [start, end) of its
-// digits, or start -1.
-std::pair<int, int> TopLevelNumber(const QByteArray& g, const QByteArray& word)
-{
-    int depth = 0;
-    for (int i = 0; i < g.size(); ++i) {
-        const char c = g[i];
-        if (c == '{') {
-            ++depth;
-        } else if (c == '}') {
-            --depth;
-        } else if (c == '\\') {
-            int j = i + 1;
-            while (j < g.size() && std::isalpha(uchar(g[j])))
-                ++j;
-            const int digits = j;
-            if (j < g.size() && g[j] == '-')
-                ++j;
-            while (j < g.size() && std::isdigit(uchar(g[j])))
-                ++j;
-            if (depth == 1 && g.mid(i + 1, digits - i - 1) == word && j > digits)
-                return {digits, j};
-            i = std::max(i + 1, j - 1);
-        }
-    }
-    return {-1, -1};
-}
-
-QByteArray WithNumber(QByteArray g, const QByteArray& word, int value)
-{
-    const auto [a, b] = TopLevelNumber(g, word);
-    if (a >= 0)
-        g.replace(a, b - a, QByteArray::number(value));
-    return g;
-}
-
-} // namespace
-
 void TOut::PrepareListRestarts()
 {
+    using namespace RtfLists;
     FListTables = FDoc.ListTables;
     // The sections after the first that start their numbering anew, with the lists they use.
     std::map<int, std::set<int>> used;

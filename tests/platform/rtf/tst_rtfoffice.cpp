@@ -129,6 +129,7 @@ private slots:
     void officeKeepsTemplateFormatting();
     void everyLetterStartsAnew();
     void officeShowsTheTemplatesHeaders_data();
+    void addedFileKeepsItsNumbering();
     void officeShowsTheTemplatesHeaders();
 };
 
@@ -378,6 +379,46 @@ void TestRtfOffice::officeShowsTheTemplatesHeaders()
     QVERIFY2(expected.contains(QStringLiteral("Text sida 2")), qPrintable(expected));
     QCOMPARE(PdfText(Convert(dir, ours, QStringLiteral("pdf"), QStringLiteral("pdf"))), expected);
     QCOMPARE(PdfText(Convert(dir, copied, QStringLiteral("pdf"), QStringLiteral("pdf"))), expected);
+}
+
+void TestRtfOffice::addedFileKeepsItsNumbering()
+{
+    // A file loaded into an editor that holds a document with lists of its own: both keep their
+    // numbering, bullets for the first and numbers for the second, though both call theirs list 1.
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QByteArray& level, const QByteArray& text) {
+        const QString file = dir.filePath(name);
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 DejaVu Sans;}}"
+                "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel" +
+                level +
+                "\\fi-360\\li720}\\listid1}}"
+                "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}" +
+                text + "}");
+        return file;
+    };
+    const QString sos = write(QStringLiteral("sos.rtf"),
+                              "\\levelnfc23\\levelstartat1{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}",
+                              "\\pard\\ls1\\fi-360\\li720 Punkt i huvudet\\par");
+    const QString tmpl =
+        write(QStringLiteral("mall.rtf"),
+              "\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}",
+              "\\pard\\ls1\\fi-360\\li720 Punkt A\\par\\pard\\ls1\\fi-360\\li720 Punkt B\\par");
+    TWPRichText source;
+    source.LoadFromFile(sos);
+    source.LoadFromFile(tmpl);
+    const QString both = dir.filePath(QStringLiteral("both.rtf"));
+    source.SaveToFile(both);
+    const auto text = [&](const QString& file) {
+        QString t =
+            ReadText(Convert(dir, file, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt")));
+        return t.remove(QChar(0xFEFF));
+    };
+    const QString expected = text(sos) + text(tmpl);
+    QVERIFY2(expected.contains(QStringLiteral("1.")) && expected.contains(QChar(0x2022)),
+             qPrintable(expected));
+    QCOMPARE(text(both), expected);
 }
 
 QTEST_MAIN(TestRtfOffice)
