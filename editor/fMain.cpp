@@ -76,8 +76,9 @@ TFormMain::TFormMain(QWidget* owner) : QMainWindow(owner)
     setWindowTitle(TApplication::Title());
     setFont(Tahoma11());
     setWindowIcon(QIcon(QStringLiteral(":/skiftra/icon64.png")));
-    resize(851, 552);
     CreateMenus();
+    // The designed client area lies below the menu bar.
+    resize(851, 552 + menuBar()->sizeHint().height());
     CreateToolbar();
     CreateBody();
     CreatePages();

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -202,6 +203,14 @@ private slots:
             QCOMPARE(GetHelpContext(F->PageControl->widget(i)), help[i]);
         QCOMPARE(GetHelpContext(F->TreeView), 31);
         QCOMPARE(GetHelpContext(F->PanelToolbar), 30);
+
+        // The client area, toolbar to status bar, below the menu bar.
+        TRecordingDialogs dialogs;
+        F->show();
+        QVERIFY(QTest::qWaitForWindowExposed(F.get()));
+        QCOMPARE(F->width(), 851);
+        QCOMPARE(F->height() - F->menuBar()->height(), 552);
+        QCOMPARE(F->centralWidget()->height() + F->statusBar()->height(), 552);
     }
 
     // The document, time-log and notes commands need a case: without one, one beep and nothing else.
