@@ -223,7 +223,8 @@ void TDBEdit::keyPressEvent(QKeyEvent* event)
     if (IsModifyingKey(event)) {
         const QString typed = (event->modifiers() & Qt::ControlModifier) ? QString() : event->text();
         for (const QChar c : typed) {
-            if (c.unicode() >= 32 && !IsValidFieldChar(Field(), c)) {
+            // Control characters are keys, not typed text (X11 attaches DEL to the Delete key).
+            if (c.isPrint() && !IsValidFieldChar(Field(), c)) {
                 Dialogs().Beep();
                 event->accept();
                 return;
