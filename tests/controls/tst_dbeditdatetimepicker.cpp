@@ -98,6 +98,18 @@ private slots:
             QCOMPARE(picker->DBEdit()->displayText().left(10), QStringLiteral("2001-06-15"));
     }
 
+    void visitWithoutTypingKeepsTheStoredTimeOfDay()
+    {
+        bind("GiftDatum");
+        enter();
+        QCOMPARE(picker->DBEdit()->displayText(), QStringLiteral("2001-06-15"));
+        QTest::keyClick(picker->DBEdit(), Qt::Key_Right);
+        leave();
+        skf->Edit();
+        skf->Post();
+        QCOMPARE(fileText("GiftDatum"), QStringLiteral("2001-06-15T14:30:00"));
+    }
+
     void enteringByTabOrSetFocusPutsTheCaretInTheEdit()
     {
         bind("GiftDatum");

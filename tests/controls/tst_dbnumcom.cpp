@@ -77,6 +77,22 @@ private slots:
         QCOMPARE(combo->Value(), value);
     }
 
+    void codeWithoutAnItemSurvivesAVisitThatChoosesNothing()
+    {
+        bindCivil();
+        store(QStringLiteral("CivilID"), 4);
+        enter();
+        QTest::keyClick(combo, Qt::Key_Shift);
+        combo->showPopup();
+        QTRY_VERIFY(combo->view()->isVisible());
+        combo->hidePopup();
+        QCOMPARE(skf->State(), dsEdit);
+        QCOMPARE(combo->currentIndex(), -1);
+        leave();
+        skf->Post();
+        QCOMPARE(file->FileValue(QStringLiteral("SELECT CivilID FROM Skf")).toInt(), 4);
+    }
+
     void followsTheRecordAndTheDataSet()
     {
         bindCivil();
