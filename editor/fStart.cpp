@@ -118,6 +118,7 @@ TFrameStart::TFrameStart(QWidget* owner) : QWidget(owner)
         button->setObjectName(QLatin1String(name));
         button->setText(caption);
         button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
         button->setCursor(Qt::PointingHandCursor);
         button->setFont(LinkFont(13, true, false, QStringLiteral("Arial")));
         button->setStyleSheet(

@@ -211,6 +211,13 @@ private slots:
         QCOMPARE(F->width(), 851);
         QCOMPARE(F->height() - F->menuBar()->height(), 552);
         QCOMPARE(F->centralWidget()->height() + F->statusBar()->height(), 552);
+        // The start page's buttons are flat buttons that never take the focus.
+        F->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(F.get()));
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(!F->FrameStart1->isAncestorOf(QApplication::focusWidget()));
+            QTest::keyClick(F.get(), Qt::Key_Tab);
+        }
     }
 
     // The document, time-log and notes commands need a case: without one, one beep and nothing else.
