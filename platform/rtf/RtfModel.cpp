@@ -5,6 +5,8 @@
 #include "platform/rtf/RtfWriter.h"
 
 #include <algorithm>
+#include <cctype>
+#include <set>
 
 namespace {
 const QChar ObjectChar(0xFFFC);
@@ -166,6 +168,8 @@ void TRtfParagraph::MoveCharTo(int pos, TRtfParagraph* dest, int destPos)
     if (dest == this && destPos > pos)
         --destPos;
     const TCharAttr destAttr = dest->FDoc == FDoc ? attr : dest->FDoc->TranslateAttr(attr, FDoc);
+    if (obj && dest->FDoc != FDoc)
+        obj->Raw = dest->FDoc->TranslateRaw(obj->Raw, FDoc);
     if (obj)
         dest->InsertObject(destPos, std::move(obj), destAttr);
     else
@@ -283,6 +287,8 @@ void TRtfParagraph::Adopt(TRtfDocument* doc)
     for (auto& a : FAttr)
         translate(a);
     translate(FMarkAttr);
+    for (auto& r : FObjects)
+        r.Obj->Raw = doc->TranslateRaw(r.Obj->Raw, from);
     --from->FParCount;
     ++doc->FParCount;
     FDoc = doc;
@@ -369,6 +375,8 @@ std::unique_ptr<TRtfParagraph> TRtfParagraph::CloneInto(TRtfDocument* doc) const
     }
     for (const auto& r : FObjects) {
         p->FObjects.push_back(TObjRef{r.Pos, r.Obj->Clone()});
+        if (doc != FDoc)
+            p->FObjects.back().Obj->Raw = doc->TranslateRaw(r.Obj->Raw, FDoc);
         if (r.Obj->ObjType == wpobjMergeField)
             doc->NoteTag(r.Obj->Tag);
     }
@@ -609,23 +617,109 @@ TCharAttr TRtfDocument::TranslateAttr(const TCharAttr& attr, const TRtfDocument*
     if (from == this)
         return attr;
     TCharAttr a = attr;
-    if (attr.Font >= 0 && size_t(attr.Font) < from->Fonts.size()) {
-        const TRtfFont& f = from->Fonts[size_t(attr.Font)];
-        a.Font = FontIndex(f.Name);
-        TRtfFont& mine = Fonts[size_t(a.Font)];
-        if (mine.Charset < 0 && f.Charset >= 0)
-            mine.Charset = f.Charset;
-    } else {
-        a.Font = DefaultFont;
-    }
-    auto color = [&](int idx) {
-        if (idx <= 0 || size_t(idx) >= from->Colors.size() || from->Colors[size_t(idx)].Auto)
-            return 0;
-        return ColorIndex(from->Colors[size_t(idx)]);
-    };
-    a.Color = color(attr.Color);
-    a.Highlight = color(attr.Highlight);
+    a.Font = TranslateFont(attr.Font, from);
+    a.Color = TranslateColor(attr.Color, from);
+    a.Highlight = TranslateColor(attr.Highlight, from);
     return a;
+}
+
+int TRtfDocument::TranslateFont(int index, const TRtfDocument* from)
+{
+    if (from == this)
+        return index;
+    if (index < 0 || size_t(index) >= from->Fonts.size())
+        return DefaultFont;
+    const TRtfFont& f = from->Fonts[size_t(index)];
+    for (size_t i = 0; i < Fonts.size(); ++i) {
+        if (Fonts[i].Name.compare(f.Name, Qt::CaseInsensitive) == 0) {
+            if (Fonts[i].Charset < 0 && f.Charset >= 0)
+                Fonts[i].Charset = f.Charset;
+            return int(i);
+        }
+    }
+    // A font new to this document comes with its character set and family, under its own number
+    // when this document does not use that number.
+    TRtfFont copy = f;
+    if (FontIndexByNumber(copy.Number) >= 0) {
+        copy.Number = 0;
+        for (const auto& g : Fonts)
+            copy.Number = std::max(copy.Number, g.Number + 1);
+    }
+    Fonts.push_back(copy);
+    return int(Fonts.size() - 1);
+}
+
+int TRtfDocument::TranslateColor(int index, const TRtfDocument* from)
+{
+    if (from == this)
+        return index;
+    if (index <= 0 || size_t(index) >= from->Colors.size() || from->Colors[size_t(index)].Auto)
+        return 0;
+    return ColorIndex(from->Colors[size_t(index)]);
+}
+
+QByteArray TRtfDocument::TranslateRaw(const QByteArray& raw, const TRtfDocument* from)
+{
+    // Groups kept as written (fields, shapes, list definitions) name fonts and colours by their
+    // numbers in the document they came from; in this one those numbers may stand for others.
+    if (from == this || raw.isEmpty())
+        return raw;
+    static const std::set<QByteArray> fontWords = {"f", "af"};
+    static const std::set<QByteArray> colorWords = {"cf",      "cb",      "highlight", "chcbpat", "chcfpat",
+                                                    "ulc",     "cbpat",   "cfpat",     "brdrcf",  "clcbpat",
+                                                    "clcfpat", "trcbpat", "trcfpat"};
+    const char* d = raw.constData();
+    const int n = int(raw.size());
+    QByteArray out;
+    out.reserve(raw.size() + 16);
+    int i = 0;
+    while (i < n) {
+        if (d[i] != '\\') {
+            out += d[i++];
+            continue;
+        }
+        int j = i + 1;
+        if (j >= n || !std::isalpha(uchar(d[j]))) {
+            out.append(d + i, std::min(2, n - i)); // a control symbol, \'hh included
+            i += 2;
+            continue;
+        }
+        while (j < n && std::isalpha(uchar(d[j])))
+            ++j;
+        const QByteArray word(d + i + 1, j - i - 1);
+        const int numberStart = j;
+        if (j < n && d[j] == '-')
+            ++j;
+        const int digits = j;
+        while (j < n && std::isdigit(uchar(d[j])) && j - digits < 10)
+            ++j;
+        if (j == digits) {
+            out.append(d + i, j - i);
+            i = j;
+            continue;
+        }
+        const qint64 value = QByteArray(d + numberStart, j - numberStart).toLongLong();
+        out.append(d + i, numberStart - i);
+        if (fontWords.count(word)) {
+            const int index = from->FontIndexByNumber(int(value));
+            out += QByteArray::number(index < 0 ? value
+                                                : qint64(Fonts[size_t(TranslateFont(index, from))].Number));
+        } else if (colorWords.count(word)) {
+            out += QByteArray::number(TranslateColor(int(value), from));
+        } else {
+            out.append(d + numberStart, j - numberStart);
+        }
+        i = j;
+        if (word == "bin" && value > 0) {
+            // binary data follows its delimiting blank and is copied as it is
+            if (i < n && d[i] == ' ')
+                out += d[i++];
+            const int len = int(std::min<qint64>(value, n - i));
+            out.append(d + i, len);
+            i += len;
+        }
+    }
+    return out;
 }
 
 void TRtfDocument::Clear(bool clearStyles, bool clearPageInfo)
@@ -647,11 +741,14 @@ TRtfSection* TRtfDocument::Append(const TRtfDocument& other, bool asNewSection, 
     // The list tables of the added text are taken along when this document has none; otherwise its
     // lists join this document's under numbers of their own, so that the added paragraphs keep
     // their numbering.
+    QList<QByteArray> added;
+    for (const QByteArray& t : other.ListTables)
+        added << TranslateRaw(t, &other);
     std::map<int, int> lists;
     if (ListTables.isEmpty())
-        ListTables = other.ListTables;
-    else if (!other.ListTables.isEmpty())
-        lists = RtfLists::AddListTables(ListTables, other.ListTables);
+        ListTables = added;
+    else if (!added.isEmpty())
+        lists = RtfLists::AddListTables(ListTables, added);
     const auto renumber = [&](TRtfParagraph* from) {
         for (TRtfParagraph* p = from; p && !lists.empty(); p = p->Next(true)) {
             const auto it = lists.find(p->Props.ListOverride);

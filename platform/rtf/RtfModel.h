@@ -501,6 +501,10 @@ public:
     size_t AttrCount() const { return FAttrs.size(); }
     // The same attribute expressed in another document's tables.
     TCharAttr TranslateAttr(const TCharAttr& attr, const TRtfDocument* from);
+    int TranslateFont(int index, const TRtfDocument* from);
+    int TranslateColor(int index, const TRtfDocument* from);
+    // A group kept as written, with its font and colour numbers made this document's.
+    QByteArray TranslateRaw(const QByteArray& raw, const TRtfDocument* from);
     int NewTag() { return ++FLastTag; }
     void NoteTag(int tag)
     {

@@ -65,6 +65,7 @@ private slots:
     void deleteParWithEmptyFields();
     void finderMakesCheckBoxes();
     void appendAsNewSections();
+    void groupsKeptAsWrittenFollowTheirFonts();
     void loadIntoDocumentThatHoldsOne();
     void clearKeepsStylesAndPage();
     void italicAndFontOverTheBody();
@@ -291,6 +292,35 @@ void TestRtfModel::finderMakesCheckBoxes()
     TRtfDocument back;
     TRtfReader().Read(rtf, back);
     QCOMPARE(DumpParagraphs(back.Body()->FirstPar(), TRtfDumpOptions{false, false, false}), all);
+}
+
+void TestRtfModel::groupsKeptAsWrittenFollowTheirFonts()
+{
+    // A field kept as written names its font and colour by number; in a document whose tables
+    // differ, those numbers are changed to the ones that name the same font and colour there.
+    TWPRichText dest, letter;
+    TRtfReader().Read(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f5\\fcharset2 Symbol;}}"
+        "{\\colortbl;\\red255\\green0\\blue0;}\\pard\\f0 a "
+        "{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\"}{\\fldrslt {\\f5\\cf1\\bin1 \\}}}\\par}",
+        *letter.RTFDataCollection());
+    TRtfReader().Read("{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}{\\f5 Courier;}}"
+                      "{\\colortbl;\\red0\\green0\\blue255;}\\pard\\f5 b\\par}",
+                      *dest.RTFDataCollection());
+    dest.FastAppendText(letter, true, wpCreateNewPage);
+    const TRtfDocument* doc = dest.RTFDataCollection();
+    const TRtfParagraph* p = doc->Body()->FirstPar()->NextSibling();
+    const QByteArray raw = p->ObjectAt(2)->Raw;
+    int symbol = -1;
+    for (const TRtfFont& f : doc->Fonts)
+        if (f.Name == QStringLiteral("Symbol")) {
+            QCOMPARE(f.Charset, 2);
+            symbol = f.Number;
+        }
+    QVERIFY(symbol != 5 && doc->FontIndexByNumber(symbol) >= 0);
+    QCOMPARE(doc->Colors[2].R, 255);
+    QCOMPARE(raw, "{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\"}{\\fldrslt {\\f" +
+                      QByteArray::number(symbol) + "\\cf2\\bin1 \\}}}");
 }
 
 void TestRtfModel::appendAsNewSections()

@@ -130,6 +130,7 @@ private slots:
     void everyLetterStartsAnew();
     void officeShowsTheTemplatesHeaders_data();
     void addedFileKeepsItsNumbering();
+    void appendedLetterKeepsItsBulletFont();
     void officeShowsTheTemplatesHeaders();
 };
 
@@ -419,6 +420,24 @@ void TestRtfOffice::addedFileKeepsItsNumbering()
     QVERIFY2(expected.contains(QStringLiteral("1.")) && expected.contains(QChar(0x2022)),
              qPrintable(expected));
     QCOMPARE(text(both), expected);
+}
+
+void TestRtfOffice::appendedLetterKeepsItsBulletFont()
+{
+    // A letter appended to a document with a font table of its own: the list definitions, kept as
+    // written, name the bullet's font by the letter's number, which must still mean Symbol.
+    QTemporaryDir dir;
+    TWPRichText dest, letter;
+    letter.LoadFromFile(QStringLiteral(SKIFTRA_TEST_SOURCE_DIR "/fixtures/word.rtf"));
+    dest.FastAppendText(letter, true, wpCreateNewPage);
+    const QString file = dir.filePath(QStringLiteral("serie.rtf"));
+    dest.SaveToFile(file);
+    const QString fodt = ReadText(Convert(dir, file, QStringLiteral("fodt"), QStringLiteral("fodt")));
+    const QRegularExpression bullet(QStringLiteral("<text:list-level-style-bullet text:level=\"1\".*?"
+                                                   "</text:list-level-style-bullet>"),
+                                    QRegularExpression::DotMatchesEverythingOption);
+    const QString level = bullet.match(fodt).captured();
+    QVERIFY2(level.contains(QStringLiteral("fo:font-family=\"Symbol\"")), qPrintable(level));
 }
 
 QTEST_MAIN(TestRtfOffice)
