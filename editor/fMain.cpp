@@ -433,6 +433,11 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     }
+    // The hint of a control in any of the program's other windows (a dialog, the notes window)
+    // is the status text too; it reaches here once no control on its way up has taken it.
+    if (event->type() == QEvent::StatusTip && watched != this && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+        SetStatusText(static_cast<QStatusTipEvent*>(event)->tip());
     return QMainWindow::eventFilter(watched, event);
 }
 

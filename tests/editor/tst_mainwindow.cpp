@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -187,6 +188,12 @@ private slots:
         QCOMPARE(F->StatusText(), QStringLiteral("Sparar aktiv skiftra med nytt namn."));
         F->SetStatusText(QStringLiteral("Välj civilstånd först!"));
         QCOMPARE(F->StatusText(), QStringLiteral("Välj civilstånd först!"));
+        // So does the hint of a control in a dialog.
+        QDialog dialog(F.get());
+        auto* edit = new QLineEdit(new QWidget(&dialog));
+        QStatusTipEvent inDialog(QStringLiteral("Namn på mottagaren."));
+        QApplication::sendEvent(edit, &inDialog);
+        QCOMPARE(F->StatusText(), QStringLiteral("Namn på mottagaren."));
     }
 
     void layout()
