@@ -27,6 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     TRtfDocument again;
     TRtfReader().Read(written, again); // what we write is always readable: an error here is a finding
+    // added to a document with tables of its own (twice, so that lists and fonts collide), what
+    // is written stays whole
+    TRtfDocument host;
+    TRtfReader().Read("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}{\\colortbl;\\red1\\green2\\blue3;}"
+                      "{\\*\\listtable{\\list{\\listlevel{\\leveltext\\'01-;}\\f1}\\listid1}}"
+                      "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 x\\par}",
+                      host);
+    host.Append(again, true, true);
+    host.Append(again, false, false);
+    if (!RtfGroupsBalanced(TRtfWriter().Write(host)))
+        __builtin_trap();
     TRtfWriter w;
     w.NoMergeFields = true;
     (void)w.Write(again);
