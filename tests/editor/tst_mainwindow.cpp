@@ -329,21 +329,29 @@ private slots:
         QTest::addColumn<QString>("runOnce"); // the stored value; empty: none
         QTest::addColumn<bool>("otherCaseFolder");
         QTest::addColumn<bool>("runs");
-        QTest::newRow("första gången") << QString() << false << true;
-        QTest::newRow("RunOnce 2") << QStringLiteral("2") << false << true;
-        QTest::newRow("annan skiftramapp") << QString() << true << true;
-        QTest::newRow("redan gjort") << QStringLiteral("1") << false << false;
+        QTest::addColumn<bool>("samples"); // the program folder holds the two sample files
+        QTest::newRow("första gången") << QString() << false << true << true;
+        QTest::newRow("RunOnce 2") << QStringLiteral("2") << false << true << true;
+        QTest::newRow("annan skiftramapp") << QString() << true << true << true;
+        QTest::newRow("redan gjort") << QStringLiteral("1") << false << false << true;
+        QTest::newRow("utan exempelfiler") << QString() << false << true << false;
     }
     void firstRun()
     {
         QFETCH(QString, runOnce);
         QFETCH(bool, otherCaseFolder);
         QFETCH(bool, runs);
+        QFETCH(bool, samples);
         QFile sample(Fx.ProgramFolder + QStringLiteral("/exempel.skf"));
-        QVERIFY(sample.open(QIODevice::WriteOnly));
-        sample.write("exempel");
-        sample.close();
-        QFile::setPermissions(sample.fileName(), QFile::ReadOwner);
+        const QString addressBook = Fx.ProgramFolder + QStringLiteral("/Adress.was");
+        if (samples) {
+            QVERIFY(sample.open(QIODevice::WriteOnly));
+            sample.write("exempel");
+            sample.close();
+            QFile::setPermissions(sample.fileName(), QFile::ReadOwner);
+        } else {
+            QVERIFY(QFile::rename(addressBook, addressBook + QStringLiteral(".bak")));
+        }
         const QString caseFolder = otherCaseFolder ? Fx.Root.filePath(QStringLiteral("annan")) : Fx.DataDir;
         QDir().mkpath(caseFolder);
         QDir().mkpath(Fx.DataDir);
@@ -372,6 +380,12 @@ private slots:
                 lines[4],
                 QStringLiteral("Efter att du ändrat spåkinställning så måste du starta om Veltrano Skiftra"));
             QCOMPARE(dialogs.Messages()[0].Buttons, int(mbOK | mbCancel));
+        }
+        if (!samples) {
+            // Nothing is copied, and nothing said about it.
+            QVERIFY(QFile::rename(addressBook + QStringLiteral(".bak"), addressBook));
+            QCOMPARE(TEditorFixture::Files(caseFolder), QStringList{QStringLiteral("Skiftra.ini")});
+            return;
         }
         QCOMPARE(QFile::exists(caseFolder + QStringLiteral("/exempel.skf")), runs);
         QCOMPARE(QFile::exists(caseFolder + QStringLiteral("/Adress.was")), runs);
