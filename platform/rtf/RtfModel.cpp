@@ -733,6 +733,7 @@ void TRtfDocument::Clear(bool clearStyles, bool clearPageInfo)
     if (clearPageInfo) {
         Page = TPageSetup();
         FirstSection = TRtfSection();
+        FacingPages = false;
     }
 }
 

@@ -1713,8 +1713,9 @@ void TRtfReader::ReadFile(const QString& fileName, TRtfDocument& doc) const
     if (f.error() != QFileDevice::NoError)
         throw ERtfError(QStringLiteral("Filen %1 kan inte läsas: %2").arg(fileName, f.errorString()));
     if (doc.Body()->IsEmpty() && doc.Blocks().empty()) {
-        // A new file brings its own styles and page setup.
+        // A new file brings its own styles, page setup and code page.
         doc.Clear(true, true);
+        doc.AnsiCodePage = 1252;
         try {
             Read(data, doc);
         } catch (...) {

@@ -391,6 +391,15 @@ void TestRtfModel::loadIntoDocumentThatHoldsOne()
     const QString deep = WriteTemp(dir, "djup.rtf", "{\\rtf1 text\\par " + QByteArray(2000, '{'));
     QVERIFY_THROWS_EXCEPTION(ERtfError, fresh.LoadFromFile(deep));
     QVERIFY(fresh.RTFDataCollection()->Body()->IsEmpty());
+    // a file loaded anew reads in its own code page and page layout, not in those of the one before
+    TWPRichText again;
+    again.LoadFromFile(WriteTemp(
+        dir, "ryska.rtf", "{\\rtf1\\ansi\\ansicpg1251\\facingp{\\headerl \\pard V\\par}\\pard \\'c0\\par}"));
+    QCOMPARE(again.RTFDataCollection()->Body()->FirstPar()->Text(), QStringLiteral("\u0410"));
+    again.LoadFromFile(
+        WriteTemp(dir, "svenska.rtf", "{\\rtf1\\ansi{\\headerl \\pard V\\par}\\pard \\'c5\\par}"), true);
+    QCOMPARE(again.RTFDataCollection()->Body()->FirstPar()->Text(), QStringLiteral("\u00C5"));
+    QCOMPARE(again.HeaderFooter().Count(), 0);
 }
 
 void TestRtfModel::clearKeepsStylesAndPage()
