@@ -61,6 +61,8 @@ private slots:
     void splitFieldToken();
     void edgeCases_data();
     void edgeCases();
+    void bandKeywords_data();
+    void bandKeywords();
     void fiveParagraphExample();
     void tokenSplitOverThreeRuns();
     void headerAndFooterTokensStayLiteral();
@@ -206,6 +208,64 @@ void TestTemplateTokens::edgeCases()
     const uint32_t errors = Convert(*doc);
     QTEST(Tree(*doc), "tree");
     QTEST(uint(errors), "errors");
+}
+
+void TestTemplateTokens::bandKeywords_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("show");
+    const struct
+    {
+        const char* Word;
+        TParagraphType Kind;
+        TWPShowOnPage Show;
+    } rows[] = {{"Data", wpIsReportDataBand, wpmShowAll},
+                {"text", wpIsReportDataBand, wpmShowAll},
+                {"HEADER", wpIsReportHeaderBand, wpmShowAll},
+                {"footer", wpIsReportFooterBand, wpmShowAll},
+                {"HeaderO", wpIsReportHeaderBand, wpmShowOdd},
+                {"FOOTERO", wpIsReportFooterBand, wpmShowOdd},
+                {"headere", wpIsReportHeaderBand, wpmShowEven},
+                {"FooterE", wpIsReportFooterBand, wpmShowEven},
+                {"HEADERF", wpIsReportHeaderBand, wpmShowFirst},
+                {"footerf", wpIsReportFooterBand, wpmShowFirst},
+                {"HeaderNF", wpIsReportHeaderBand, wpmShowAllNotFirst},
+                {"FOOTERNF", wpIsReportFooterBand, wpmShowAllNotFirst},
+                {"headerONF", wpIsReportHeaderBand, wpmShowOddNotFirst},
+                {"FooterOnf", wpIsReportFooterBand, wpmShowOddNotFirst},
+                {"HEADER_OFF", wpIsReportHeaderBand, wpmHide},
+                {"footer_off", wpIsReportFooterBand, wpmHide},
+                {"HEADERX", wpIsSTDPar, wpmShowAll},
+                {"DATA2", wpIsSTDPar, wpmShowAll},
+                {"Häder", wpIsSTDPar, wpmShowAll}};
+    for (const auto& r : rows)
+        QTest::newRow(r.Word) << QString::fromUtf8(r.Word) << int(r.Kind) << int(r.Show);
+}
+
+void TestTemplateTokens::bandKeywords()
+{
+    // Every keyword in any case of A to Z; anything else is an unknown band.
+    QFETCH(QString, keyword);
+    QFETCH(int, kind);
+    auto doc = MakeDoc({QStringLiteral("[:%1 \"al\" @kod]").arg(keyword), QStringLiteral("x")});
+    const uint32_t errors = Convert(*doc);
+    TRtfParagraph* p = doc->Body()->FirstPar();
+    QCOMPARE(int(p->ParagraphType()), kind);
+    if (kind == wpIsSTDPar) {
+        QCOMPARE(errors, uint32_t(tteUnknownBand));
+        QVERIFY(p->HasState(wpstParError));
+        return;
+    }
+    QCOMPARE(errors, 0u);
+    const TWPBand* band = p->BandIfAny();
+    QVERIFY(band);
+    QTEST(int(band->ShowOnPage), "show");
+    QCOMPARE(band->Name, keyword);
+    QCOMPARE(band->Alias, QStringLiteral("al"));
+    QCOMPARE(band->PrepareCode, QStringLiteral("kod"));
+    QCOMPARE(band->Options, kind == wpIsReportDataBand ? uint32_t(wppStretchable) : 0u);
+    QCOMPARE(band->Cond, kind == wpIsReportDataBand ? 0u : uint32_t(wpmOutsideData));
 }
 
 void TestTemplateTokens::fiveParagraphExample()
