@@ -2,6 +2,7 @@
 // the start page, the first-run routine and the command line.
 #include "EditorFixture.h"
 
+#include "editor/Fsplash.h"
 #include "editor/fStart.h"
 #include "editor/RunOnceUtils.h"
 #include "foundation/Global.h"
@@ -14,6 +15,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -240,6 +243,26 @@ private slots:
             QVERIFY(std::none_of(windows.begin(), windows.end(),
                                  [](QWidget* w) { return w->isVisible() && qobject_cast<QDialog*>(w); }));
         }
+    }
+
+    // The splash window stands, painted, while the program loads, and is gone once the loop runs.
+    void splash()
+    {
+        ShowSplash();
+        QPointer<TFormSplash> splash = FormSplash;
+        QVERIFY(splash && splash->isVisible());
+        QCOMPARE(splash->size(), QSize(274, 205));
+        QCOMPARE(splash->geometry().center(), QGuiApplication::primaryScreen()->geometry().center());
+        QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(splash->AppLabelName->text(), QStringLiteral("Veltrano Skiftra"));
+        QCOMPARE(splash->AppLabelName->height(), 30);
+        QCOMPARE(splash->Panel1->height(), 44);
+        QVERIFY(splash->Panel1->y() > splash->SplashImage->geometry().bottom()); // at the bottom
+        QVERIFY(!splash->SplashImage->pixmap().isNull());
+        ReleaseSplash();
+        QVERIFY(FormSplash == nullptr);
+        QVERIFY(!splash->isVisible());
+        QTRY_VERIFY(splash.isNull());
     }
 
     // The start page's recent-file labels change colour under the mouse.
