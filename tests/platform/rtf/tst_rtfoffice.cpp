@@ -344,6 +344,8 @@ void TestRtfOffice::officeShowsTheTemplatesHeaders_data()
     QTest::newRow("titlepg without a first-page header") << "\\titlepg" + h;
     QTest::newRow("titlepg with a first-page header")
         << "\\titlepg{\\headerf \\pard F\\'f6rsta huvud\\par}" + h;
+    QTest::newRow("titlepg after the blocks, as LibreOffice writes it")
+        << h + "{\\footer \\pard Sidfot\\par}\\titlepg";
     QTest::newRow("titlepg over a footer only") << QByteArray("\\titlepg{\\footer \\pard Sidfot\\par}");
     QTest::newRow("left-page header without facingp") << "{\\headerl \\pard J\\'e4mnt huvud\\par}" + h;
     QTest::newRow("page number") << QByteArray("{\\footer \\pard Sida \\chpgn  slut\\par}");
