@@ -925,6 +925,22 @@ bool TParser::HandleSectionProp(const TWord& w, const TControl& c)
         FDoc.Page.FooterY = c.Param;
     } else if (w == "facingp") {
         FDoc.FacingPages = true;
+    } else if (w == "pgwsxn" || w == "pghsxn" || w == "marglsxn" || w == "margrsxn" || w == "margtsxn" ||
+               w == "margbsxn" || w == "lndscpsxn") {
+        // A section's own page setup is what a word processor lays it out by; the document keeps
+        // one page setup, the first section's.
+        if (FSectionIndex == 0) {
+            TPageSetup& pg = FDoc.Page;
+            if (w == "lndscpsxn")
+                pg.Landscape = !c.HasParam || c.Param != 0;
+            else
+                (w == "pgwsxn"     ? pg.PaperW
+                 : w == "pghsxn"   ? pg.PaperH
+                 : w == "marglsxn" ? pg.MarginL
+                 : w == "margrsxn" ? pg.MarginR
+                 : w == "margtsxn" ? pg.MarginT
+                                   : pg.MarginB) = c.Param;
+        }
     } else {
         return false;
     }

@@ -127,6 +127,8 @@ private slots:
     void officeResavesIntoTheSameModel_data();
     void officeResavesIntoTheSameModel();
     void officeKeepsTemplateFormatting();
+    void officeLaysOutItsOwnFilesAlike_data();
+    void officeLaysOutItsOwnFilesAlike();
     void everyLetterStartsAnew();
     void officeShowsTheTemplatesHeaders_data();
     void addedFileKeepsItsNumbering();
@@ -284,6 +286,43 @@ void TestRtfOffice::officeKeepsTemplateFormatting()
     QVERIFY2(pages[1].contains(QStringLiteral("Sidfot ÅÄÖ")), qPrintable(pages[1]));
     QVERIFY2(pages[0].contains(QRegularExpression(QStringLiteral("Sammanslagen rubrik\\s+Höger"))),
              qPrintable(pages[0]));
+}
+
+void TestRtfOffice::officeLaysOutItsOwnFilesAlike_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("blocks") << QStringLiteral("office/blocks.rtf");
+    QTest::newRow("formatting") << QStringLiteral("office/formatting.rtf");
+    QTest::newRow("tables") << QStringLiteral("office/tables.rtf");
+}
+
+void TestRtfOffice::officeLaysOutItsOwnFilesAlike()
+{
+    // Files that LibreOffice wrote, with their page setup given per section: every word stands
+    // where it stood, page by page, once we have read and written the file.
+    QFETCH(QString, fixture);
+    QTemporaryDir dir;
+    const QString original = dir.filePath(QStringLiteral("original.rtf"));
+    QVERIFY(QFile::copy(QStringLiteral(SKIFTRA_TEST_SOURCE_DIR "/fixtures/") + fixture, original));
+    TWPRichText doc;
+    doc.LoadFromFile(original);
+    const QString ours = dir.filePath(QStringLiteral("ours.rtf"));
+    doc.SaveToFile(ours);
+    const auto words = [&](const QString& file) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-bbox"), Convert(dir, file, QStringLiteral("pdf"), QStringLiteral("pdf")),
+                 QStringLiteral("-")});
+        p.waitForFinished(60000);
+        QStringList out;
+        for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+            if (line.contains(QStringLiteral("<word")) || line.contains(QStringLiteral("<page")))
+                out << line.trimmed();
+        return out;
+    };
+    const QStringList expected = words(original);
+    QVERIFY(expected.size() > 3);
+    QCOMPARE(words(ours), expected);
 }
 
 void TestRtfOffice::everyLetterStartsAnew()
