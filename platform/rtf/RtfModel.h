@@ -102,6 +102,21 @@ struct TTabStop
     bool operator==(const TTabStop&) const = default;
 };
 
+// Paragraph properties that a file gave explicitly, also where they equal the default.
+enum TParGiven : uint32_t
+{
+    pgAlign = 1,
+    pgLeftIndent = 2,
+    pgRightIndent = 4,
+    pgFirstIndent = 8,
+    pgSpaceBefore = 16,
+    pgSpaceAfter = 32,
+    pgLineSpacing = 64,
+    pgKeepTogether = 128,
+    pgKeepNext = 256,
+    pgPageBreakBefore = 512,
+};
+
 struct TParProps
 {
     int Align = paLeft;
@@ -116,6 +131,9 @@ struct TParProps
     int OutlineLevel = -1;
     std::vector<TTabStop> Tabs;
     QByteArray Extra; // borders, shading and other paragraph controls carried as written
+    // TParGiven: written again even at their defaults, so that they still override the paragraph's
+    // style as they did in the file.
+    uint32_t Given = 0;
     bool operator==(const TParProps&) const = default;
 };
 

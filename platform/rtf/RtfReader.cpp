@@ -742,32 +742,45 @@ bool TParser::HandleParProp(const TWord& w, const TControl& c)
         s.Border = TBorderOwner::None;
     } else if (w == "ql") {
         p.Align = paLeft;
+        p.Given |= pgAlign;
     } else if (w == "qc") {
         p.Align = paCenter;
+        p.Given |= pgAlign;
     } else if (w == "qr") {
         p.Align = paRight;
+        p.Given |= pgAlign;
     } else if (w == "qj" || w == "qd") {
         p.Align = paJustify;
+        p.Given |= pgAlign;
     } else if (w == "li" || w == "lin") {
         p.LeftIndent = v;
+        p.Given |= pgLeftIndent;
     } else if (w == "ri" || w == "rin") {
         p.RightIndent = v;
+        p.Given |= pgRightIndent;
     } else if (w == "fi") {
         p.FirstIndent = v;
+        p.Given |= pgFirstIndent;
     } else if (w == "sb") {
         p.SpaceBefore = v;
+        p.Given |= pgSpaceBefore;
     } else if (w == "sa") {
         p.SpaceAfter = v;
+        p.Given |= pgSpaceAfter;
     } else if (w == "sl") {
         p.LineSpacing = v;
+        p.Given |= pgLineSpacing;
     } else if (w == "slmult") {
         p.LineMulti = v != 0;
     } else if (w == "keep") {
         p.KeepTogether = !c.HasParam || v != 0;
+        p.Given |= pgKeepTogether;
     } else if (w == "keepn") {
         p.KeepNext = !c.HasParam || v != 0;
+        p.Given |= pgKeepNext;
     } else if (w == "pagebb") {
         p.PageBreakBefore = !c.HasParam || v != 0;
+        p.Given |= pgPageBreakBefore;
     } else if (w == "s") {
         p.Style = v;
     } else if (w == "ls") {

@@ -275,28 +275,39 @@ void TOut::WriteParProps(const TParProps& p)
     if (p.Style != 0)
         Num("\\s", p.Style);
     static const char* align[] = {"\\ql", "\\qc", "\\qr", "\\qj"};
+    const auto given = [&](uint32_t bit) {
+        return (p.Given & bit) != 0;
+    };
     if (p.Align > 0 && p.Align < 4)
         FOut += align[p.Align];
-    if (p.LeftIndent)
+    else if (given(pgAlign))
+        FOut += align[0];
+    if (p.LeftIndent || given(pgLeftIndent))
         Num("\\li", p.LeftIndent);
-    if (p.RightIndent)
+    if (p.RightIndent || given(pgRightIndent))
         Num("\\ri", p.RightIndent);
-    if (p.FirstIndent)
+    if (p.FirstIndent || given(pgFirstIndent))
         Num("\\fi", p.FirstIndent);
-    if (p.SpaceBefore)
+    if (p.SpaceBefore || given(pgSpaceBefore))
         Num("\\sb", p.SpaceBefore);
-    if (p.SpaceAfter)
+    if (p.SpaceAfter || given(pgSpaceAfter))
         Num("\\sa", p.SpaceAfter);
-    if (p.LineSpacing) {
+    if (p.LineSpacing || given(pgLineSpacing)) {
         Num("\\sl", p.LineSpacing);
         Num("\\slmult", p.LineMulti ? 1 : 0);
     }
     if (p.KeepTogether)
         FOut += "\\keep";
+    else if (given(pgKeepTogether))
+        FOut += "\\keep0";
     if (p.KeepNext)
         FOut += "\\keepn";
+    else if (given(pgKeepNext))
+        FOut += "\\keepn0";
     if (p.PageBreakBefore)
         FOut += "\\pagebb";
+    else if (given(pgPageBreakBefore))
+        FOut += "\\pagebb0";
     if (p.ListOverride) {
         int ls = p.ListOverride;
         if (FListMap) {

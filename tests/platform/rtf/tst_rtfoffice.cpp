@@ -294,12 +294,14 @@ void TestRtfOffice::officeLaysOutItsOwnFilesAlike_data()
     QTest::newRow("blocks") << QStringLiteral("office/blocks.rtf");
     QTest::newRow("formatting") << QStringLiteral("office/formatting.rtf");
     QTest::newRow("tables") << QStringLiteral("office/tables.rtf");
+    QTest::newRow("styled") << QStringLiteral("styled.rtf");
 }
 
 void TestRtfOffice::officeLaysOutItsOwnFilesAlike()
 {
-    // Files that LibreOffice wrote, with their page setup given per section: every word stands
-    // where it stood, page by page, once we have read and written the file.
+    // Files that LibreOffice wrote, with their page setup given per section, and paragraphs that
+    // set their style's properties back to the defaults: every word stands where it stood, page
+    // by page, once we have read and written the file.
     QFETCH(QString, fixture);
     QTemporaryDir dir;
     const QString original = dir.filePath(QStringLiteral("original.rtf"));
