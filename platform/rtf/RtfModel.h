@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
@@ -523,7 +524,13 @@ public:
     int TranslateColor(int index, const TRtfDocument* from);
     // A group kept as written, with its font and colour numbers made this document's.
     QByteArray TranslateRaw(const QByteArray& raw, const TRtfDocument* from);
-    int NewTag() { return ++FLastTag; }
+    int NewTag()
+    {
+        // Past the integer limit tags repeat rather than overflow; no real document gets there.
+        if (FLastTag < std::numeric_limits<int>::max())
+            ++FLastTag;
+        return FLastTag;
+    }
     void NoteTag(int tag)
     {
         if (tag > FLastTag)

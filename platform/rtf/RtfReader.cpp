@@ -12,6 +12,9 @@
 
 namespace {
 
+// Tags read from a file stay far below the integer limit, so that new fields can always be tagged.
+constexpr int MaxReadTag = 1 << 30;
+
 enum class TDest
 {
     Normal,
@@ -1260,7 +1263,7 @@ void TParser::HandleControl(const TControl& c, int& pos, bool ignorable)
         return;
     if (s.Dest == TDest::Object) {
         if (FMergeObj && w == "mftag") {
-            FMergeObj->Tag = std::max(0, c.Param);
+            FMergeObj->Tag = std::clamp(c.Param, 0, MaxReadTag);
         } else if (FMergeObj && (w == "mfname" || w == "mfparams" || w == "mfsource" || w == "mfextra")) {
             s.Dest = TDest::Capture;
             s.Capture = w == "mfname"     ? &FMergeObj->Name

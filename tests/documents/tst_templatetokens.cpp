@@ -70,6 +70,7 @@ private slots:
     void headerBandTakesPicturesAlong();
     void passesAndMarks();
     void deepGroupNestingIsRejected();
+    void fieldsAfterAHugeTag();
 };
 
 void TestTemplateTokens::splitFieldToken_data()
@@ -386,6 +387,24 @@ void TestTemplateTokens::deepGroupNestingIsRejected()
     auto fine = MakeDoc({"[#A]", "[#B]", "[#C]", "x", "[#/C]", "[#/B]", "[#/A]"});
     QCOMPARE(Convert(*fine), 0u);
     QCOMPARE(fine->Body()->FirstPar()->FirstChild()->FirstChild()->FirstChild()->Text(), QStringLiteral("x"));
+}
+
+void TestTemplateTokens::fieldsAfterAHugeTag()
+{
+    // A template that carries a field object with a tag near the integer limit: the fields made
+    // after it still get a tag of their own, shared by their start and end.
+    TRtfDocument doc;
+    TRtfReader().Read(
+        "{\\rtf1\\ansi {\\*\\mfstart\\mftag99999999999}{\\*\\mfend\\mftag99999999999} [A1] [A2]\\par}", doc);
+    QCOMPARE(Convert(doc), 0u);
+    const TRtfParagraph* p = doc.Body()->FirstPar();
+    QList<int> starts, ends;
+    for (int i = 0; i < p->CharCount(); ++i)
+        if (const TRtfTextObject* o = p->ObjectAt(i))
+            (o->IsEnd ? ends : starts) << o->Tag;
+    QCOMPARE(starts.size(), 3);
+    QCOMPARE(ends, starts);
+    QVERIFY(starts[0] < starts[1] && starts[1] < starts[2]);
 }
 
 QTEST_GUILESS_MAIN(TestTemplateTokens)
