@@ -739,6 +739,13 @@ void TRtfDocument::Clear(bool clearStyles, bool clearPageInfo)
 
 TRtfSection* TRtfDocument::Append(const TRtfDocument& other, bool asNewSection, bool newPage)
 {
+    // So is the stylesheet, which the added paragraphs name by number, when this document has none.
+    if (Styles.empty()) {
+        for (const TRtfStyle& st : other.Styles) {
+            Styles.push_back(st);
+            Styles.back().Rtf = TranslateRaw(st.Rtf, &other);
+        }
+    }
     // The list tables of the added text are taken along when this document has none; otherwise its
     // lists join this document's under numbers of their own, so that the added paragraphs keep
     // their numbering.

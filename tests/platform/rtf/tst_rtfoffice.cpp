@@ -50,6 +50,21 @@ QString PdfText(const QString& pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// Every word of a file as LibreOffice prints it, with its box, page by page.
+QStringList WordBoxes(const QTemporaryDir& dir, const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), Convert(dir, file, QStringLiteral("pdf"), QStringLiteral("pdf")),
+             QStringLiteral("-")});
+    p.waitForFinished(60000);
+    QStringList out;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.contains(QStringLiteral("<word")) || line.contains(QStringLiteral("<page")))
+            out << line.trimmed();
+    return out;
+}
+
 QByteArray PngBytes()
 {
     QImage img(40, 20, QImage::Format_RGB32);
@@ -133,6 +148,7 @@ private slots:
     void officeShowsTheTemplatesHeaders_data();
     void addedFileKeepsItsNumbering();
     void appendedLetterKeepsItsBulletFont();
+    void appendedLetterKeepsItsStyles();
     void officeShowsTheTemplatesHeaders();
 };
 
@@ -310,21 +326,9 @@ void TestRtfOffice::officeLaysOutItsOwnFilesAlike()
     doc.LoadFromFile(original);
     const QString ours = dir.filePath(QStringLiteral("ours.rtf"));
     doc.SaveToFile(ours);
-    const auto words = [&](const QString& file) {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"),
-                {QStringLiteral("-bbox"), Convert(dir, file, QStringLiteral("pdf"), QStringLiteral("pdf")),
-                 QStringLiteral("-")});
-        p.waitForFinished(60000);
-        QStringList out;
-        for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
-            if (line.contains(QStringLiteral("<word")) || line.contains(QStringLiteral("<page")))
-                out << line.trimmed();
-        return out;
-    };
-    const QStringList expected = words(original);
+    const QStringList expected = WordBoxes(dir, original);
     QVERIFY(expected.size() > 3);
-    QCOMPARE(words(ours), expected);
+    QCOMPARE(WordBoxes(dir, ours), expected);
 }
 
 void TestRtfOffice::everyLetterStartsAnew()
@@ -481,6 +485,31 @@ void TestRtfOffice::appendedLetterKeepsItsBulletFont()
                                     QRegularExpression::DotMatchesEverythingOption);
     const QString level = bullet.match(fodt).captured();
     QVERIFY2(level.contains(QStringLiteral("fo:font-family=\"Symbol\"")), qPrintable(level));
+}
+
+void TestRtfOffice::appendedLetterKeepsItsStyles()
+{
+    // A letter whose heading takes its alignment, spacing and font from its style, appended to an
+    // empty document: the document takes the letter's stylesheet, and the heading looks the same.
+    QTemporaryDir dir;
+    const QString tmpl = dir.filePath(QStringLiteral("mall.rtf"));
+    QFile f(tmpl);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 DejaVu Sans;}{\\f1\\froman\\fcharset0 "
+            "DejaVu Serif;}}{\\stylesheet{\\s0\\f0\\fs22 "
+            "Normal;}{\\s1\\sbasedon0\\sb720\\sa480\\keepn\\qc\\f1\\fs40"
+            "\\b Rubrik;}}\\paperw11906\\paperh16838\\margl1440\\margr1440\\margt1440\\margb1440\\sectd"
+            "\\pard\\plain\\s1\\f1\\fs40\\b Rubrik med avst\\'e5nd fr\\'e5n stilen\\par"
+            "\\pard\\plain\\s0\\f0\\fs22 Br\\'f6dtext efter rubriken\\par}");
+    f.close();
+    TWPRichText dest, letter;
+    letter.LoadFromFile(tmpl);
+    dest.FastAppendText(letter, true, wpCreateNewPage);
+    const QString file = dir.filePath(QStringLiteral("serie.rtf"));
+    dest.SaveToFile(file);
+    const QStringList expected = WordBoxes(dir, tmpl);
+    QVERIFY(expected.size() > 3);
+    QCOMPARE(WordBoxes(dir, file), expected);
 }
 
 QTEST_MAIN(TestRtfOffice)
