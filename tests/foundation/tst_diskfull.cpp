@@ -1,0 +1,152 @@
+// Writes of the settings file and of copied files that fail part-way: the error is reported, the file
+// that was there stays whole and nothing half-written is left beside it.
+
+#include "../common/FileModesEnforced.h"
+#include "foundation/Global.h"
+#include "foundation/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Runs work with no file allowed to grow past limit bytes, as on a disk that fills up: a write
+// beyond it fails with EFBIG instead of raising SIGXFSZ.
+template <typename F> void WithFileSizeLimit(rlim_t limit, F&& work)
+{
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = limit;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    work();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+}
+
+// The folder is made read-only while work runs, and as root its mode binds too.
+template <typename F> void WithReadOnlyFolder(const QString& folder, F&& work)
+{
+    const QFile::Permissions before = QFile::permissions(folder);
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    {
+        TFileModesEnforced enforced;
+        work();
+    }
+    QFile::setPermissions(folder, before);
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+} // namespace
+
+class TstDiskFull : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void settingsWriteFails_data();
+    void settingsWriteFails();
+    void copyFails_data();
+    void copyFails();
+};
+
+void TstDiskFull::settingsWriteFails_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("file size limit") << "limit";
+    QTest::newRow("read-only folder") << "folder";
+}
+
+void TstDiskFull::settingsWriteFails()
+{
+    QFETCH(QString, failure);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Skiftra.ini"));
+    // A settings file larger than the limit: rewriting it cannot fit.
+    const QByteArray before = "[Skiftra]\r\nTimtaxa=5\r\nDatabas=" + QByteArray(20000, 'd') + "\r\n";
+    WriteAll(ini, before);
+    TSettings settings(ini);
+    QString error;
+    auto write = [&] {
+        try {
+            settings.SetTimtaxa(6);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+    };
+    if (failure == QLatin1String("limit"))
+        WithFileSizeLimit(8192, write);
+    else
+        WithReadOnlyFolder(dir.path(), write);
+    QCOMPARE(error, QStringLiteral("Unable to write to ") + ini);
+    QCOMPARE(ReadAll(ini), before);
+    QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("Skiftra.ini")});
+    // Once there is room again the same object writes.
+    settings.SetTimtaxa(7);
+    QCOMPARE(settings.GetTimtaxa(), 7);
+}
+
+void TstDiskFull::copyFails_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<bool>("ifMissing");
+    QTest::newRow("force dir, new target") << false << false;
+    QTest::newRow("force dir, target replaced") << true << false;
+    QTest::newRow("if missing") << false << true;
+}
+
+void TstDiskFull::copyFails()
+{
+    QFETCH(bool, targetExists);
+    QFETCH(bool, ifMissing);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("exempel.skf"));
+    WriteAll(source, QByteArray(200000, 's'));
+    const QString folder = dir.filePath(QStringLiteral("ärenden"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/exempel.skf");
+    if (targetExists)
+        WriteAll(target, "gammalt");
+    const QStringList before = Entries(folder);
+
+    bool copied = true;
+    WithFileSizeLimit(65536, [&] {
+        copied = ifMissing ? CopyFileIfMissing(source, target) : CopyFileForceDir(source, target);
+    });
+    QVERIFY(!copied);
+    QCOMPARE(Entries(folder), before);
+    if (targetExists)
+        QCOMPARE(ReadAll(target), QByteArray("gammalt"));
+    // With room again the copy is made whole.
+    QVERIFY(ifMissing ? CopyFileIfMissing(source, target) : CopyFileForceDir(source, target));
+    QCOMPARE(ReadAll(target), ReadAll(source));
+}
+
+QTEST_GUILESS_MAIN(TstDiskFull)
+#include "tst_diskfull.moc"
