@@ -599,11 +599,17 @@ void TFormMain::UpdateMRU(const QString& F)
         list.prepend(F);
         if (list.size() > MaxRecentFiles)
             list.removeAt(MaxRecentFiles);
+        // The list replaces the file only when all of it was written: commit does not report a
+        // buffer it could not flush, so a full disk would leave a cut list in its place.
         QSaveFile out(listFile);
         if (out.open(QIODevice::WriteOnly)) {
+            QByteArray bytes;
             for (const QString& entry : list)
-                out.write(entry.toUtf8() + "\r\n");
-            out.commit();
+                bytes += entry.toUtf8() + "\r\n";
+            if (out.write(bytes) == bytes.size() && out.flush())
+                out.commit();
+            else
+                out.cancelWriting();
         }
     }
 

@@ -310,7 +310,9 @@ void TIniFile::WriteString(const QString& Section, const QString& Ident, const Q
     QSaveFile file(FFileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EIniFileException(FFileName);
-    if (file.write(out) != out.size()) {
+    // A short file sits in the write buffer until commit, which does not report a failure to flush
+    // it: a disk that fills up would give a cut settings file in place of the whole one.
+    if (file.write(out) != out.size() || !file.flush()) {
         file.cancelWriting();
         throw EIniFileException(FFileName);
     }

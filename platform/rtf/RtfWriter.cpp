@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <limits>
 #include <map>
@@ -737,8 +738,12 @@ void TRtfWriter::WriteFile(const TRtfDocument& doc, const QString& fileName) con
     f.setDirectWriteFallback(false);
     if (!f.open(QIODevice::WriteOnly))
         throw ERtfError(QStringLiteral("Filen %1 kan inte skrivas: %2").arg(fileName, f.errorString()));
-    if (f.write(data) != data.size()) {
-        const QString why = f.errorString();
+    // A short document sits in the write buffer until commit, which does not report a failure to
+    // flush it: the flush is checked here, so that a full disk never leaves a cut document.
+    errno = 0;
+    if (f.write(data) != data.size() || !f.flush()) {
+        // A failed flush leaves the file's error unspecified; the system's own reason is clearer.
+        const QString why = errno != 0 ? qt_error_string(errno) : f.errorString();
         f.cancelWriting();
         throw ERtfError(QStringLiteral("Filen %1 kan inte skrivas: %2").arg(fileName, why));
     }

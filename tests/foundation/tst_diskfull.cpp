@@ -79,17 +79,23 @@ private slots:
 void TstDiskFull::settingsWriteFails_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("file size limit") << "limit";
-    QTest::newRow("read-only folder") << "folder";
+    QTest::addColumn<int>("padding"); // the length of a long value in the file
+    QTest::addColumn<int>("limit");
+    // A file smaller than the write buffer is written in one go when it is committed.
+    QTest::newRow("file size limit, small file") << "limit" << 1000 << 512;
+    QTest::newRow("file size limit, large file") << "limit" << 20000 << 8192;
+    QTest::newRow("read-only folder") << "folder" << 1000 << 0;
 }
 
 void TstDiskFull::settingsWriteFails()
 {
     QFETCH(QString, failure);
+    QFETCH(int, padding);
+    QFETCH(int, limit);
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("Skiftra.ini"));
     // A settings file larger than the limit: rewriting it cannot fit.
-    const QByteArray before = "[Skiftra]\r\nTimtaxa=5\r\nDatabas=" + QByteArray(20000, 'd') + "\r\n";
+    const QByteArray before = "[Skiftra]\r\nTimtaxa=5\r\nDatabas=" + QByteArray(padding, 'd') + "\r\n";
     WriteAll(ini, before);
     TSettings settings(ini);
     QString error;
@@ -101,7 +107,7 @@ void TstDiskFull::settingsWriteFails()
         }
     };
     if (failure == QLatin1String("limit"))
-        WithFileSizeLimit(8192, write);
+        WithFileSizeLimit(rlim_t(limit), write);
     else
         WithReadOnlyFolder(dir.path(), write);
     QCOMPARE(error, QStringLiteral("Unable to write to ") + ini);
@@ -116,18 +122,25 @@ void TstDiskFull::copyFails_data()
 {
     QTest::addColumn<bool>("targetExists");
     QTest::addColumn<bool>("ifMissing");
-    QTest::newRow("force dir, new target") << false << false;
-    QTest::newRow("force dir, target replaced") << true << false;
-    QTest::newRow("if missing") << false << true;
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("force dir, new target") << false << false << 200000 << 65536;
+    QTest::newRow("force dir, target replaced") << true << false << 200000 << 65536;
+    QTest::newRow("if missing") << false << true << 200000 << 65536;
+    // Only the last, short piece of the file does not fit.
+    QTest::newRow("last piece") << true << false << 70000 << 68000;
+    QTest::newRow("small file") << false << true << 1000 << 512;
 }
 
 void TstDiskFull::copyFails()
 {
     QFETCH(bool, targetExists);
     QFETCH(bool, ifMissing);
+    QFETCH(int, size);
+    QFETCH(int, limit);
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("exempel.skf"));
-    WriteAll(source, QByteArray(200000, 's'));
+    WriteAll(source, QByteArray(size, 's'));
     const QString folder = dir.filePath(QStringLiteral("ärenden"));
     QVERIFY(QDir().mkpath(folder));
     const QString target = folder + QStringLiteral("/exempel.skf");
@@ -136,7 +149,7 @@ void TstDiskFull::copyFails()
     const QStringList before = Entries(folder);
 
     bool copied = true;
-    WithFileSizeLimit(65536, [&] {
+    WithFileSizeLimit(rlim_t(limit), [&] {
         copied = ifMissing ? CopyFileIfMissing(source, target) : CopyFileForceDir(source, target);
     });
     QVERIFY(!copied);

@@ -1,0 +1,108 @@
+// The main window on a disk that fills up: the recent-files list that cannot be rewritten stays as it
+// was, and a close whose compaction cannot write leaves the case file whole.
+#include "EditorFixture.h"
+
+#include "platform/desktop/RecordingDialogs.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// Runs work with no file allowed to grow past limit bytes; a write beyond it fails with EFBIG.
+template <typename F> void WithFileSizeLimit(rlim_t limit, F&& work)
+{
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = limit;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    work();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+}
+
+} // namespace
+
+class TestDiskFull : public QObject
+{
+    Q_OBJECT
+
+    TEditorFixture Fx;
+    std::unique_ptr<TFormMain> F;
+
+private slots:
+    void init()
+    {
+        QDir(Fx.DataDir).removeRecursively();
+        F = std::make_unique<TFormMain>();
+    }
+    void cleanup() { F.reset(); }
+
+    void recentFilesNotRewritten()
+    {
+        // Five cases with long names make a list longer than the limit.
+        QByteArray list;
+        for (int i = 1; i <= 5; ++i) {
+            const QString name = Fx.InData(QString(150, QLatin1Char('a' + i)) + QStringLiteral(".skf"));
+            TEditorFixture::MakeCase(name);
+            list += name.toUtf8() + "\r\n";
+        }
+        const QString mru = Fx.InData(QStringLiteral("Skiftra.mru"));
+        {
+            QFile f(mru);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(list);
+        }
+        const QString good = Fx.InData(QStringLiteral("Frisk.skf"));
+        TEditorFixture::MakeCase(good);
+        const QStringList before = TEditorFixture::Files(Fx.DataDir);
+
+        TRecordingDialogs dialogs;
+        WithFileSizeLimit(512, [&] { F->OpenDatabase(good); });
+        QVERIFY(F->IsDatabaseOpen());
+        QCOMPARE(TEditorFixture::Bytes(mru), list);
+        QCOMPARE(TEditorFixture::Files(Fx.DataDir), before);
+        F->mCloseClick();
+        QVERIFY(!F->IsDatabaseOpen());
+    }
+
+    void closeCannotCompact()
+    {
+        const QString file = Fx.InData(QStringLiteral("Ekberg.skf"));
+        QString rows;
+        for (int i = 1; i <= 2000; ++i)
+            rows += QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES (%1, 1, "
+                                   "'Tillgång nummer %1 med en längre beskrivning', %1);")
+                        .arg(i);
+        TEditorFixture::MakeCase(file, rows);
+        TRecordingDialogs dialogs;
+        F->OpenDatabase(file);
+        QVERIFY(F->IsDatabaseOpen());
+        const QByteArray before = TEditorFixture::Bytes(file);
+        QVERIFY(before.size() > 65536);
+
+        bool raised = false;
+        WithFileSizeLimit(32768, [&] {
+            try {
+                F->mCloseClick();
+            } catch (const std::exception&) {
+                raised = true;
+            }
+        });
+        QVERIFY(raised);
+        QVERIFY(!F->IsDatabaseOpen());
+        QCOMPARE(TEditorFixture::Bytes(file), before);
+        QVERIFY(!QFileInfo::exists(Fx.InData(QStringLiteral("Ekberg.~kf"))));
+        // The case opens again and closes once there is room.
+        F->OpenDatabase(file);
+        QVERIFY(F->IsDatabaseOpen());
+        QCOMPARE(TEditorFixture::Value(file, QStringLiteral("SELECT COUNT(*) FROM Tillg")).toInt(), 2000);
+        F->mCloseClick();
+        QVERIFY(!F->IsDatabaseOpen());
+    }
+};
+
+QTEST_MAIN(TestDiskFull)
+#include "tst_diskfull.moc"
