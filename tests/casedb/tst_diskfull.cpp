@@ -1,5 +1,6 @@
 // A case file on a disk that fills up: a new row and the compaction on close fail with an error, the
 // case file stays whole and the work goes on once there is room again.
+#include "../common/FileModesEnforced.h"
 #include "casedb/fDataModule.h"
 #include "casedb/GlobalDB.h"
 
@@ -71,6 +72,7 @@ class TestDiskFull : public QObject
 
 private slots:
     void compactionOnFullDisk();
+    void newRowOnFullDisk_data();
     void newRowOnFullDisk();
 };
 
@@ -100,8 +102,16 @@ void TestDiskFull::compactionOnFullDisk()
     QCOMPARE(Stored(file, QStringLiteral("SELECT COUNT(*) FROM Tillg")).toInt(), 2000);
 }
 
+void TestDiskFull::newRowOnFullDisk_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("file size limit") << "limit";
+    QTest::newRow("read-only folder") << "folder";
+}
+
 void TestDiskFull::newRowOnFullDisk()
 {
+    QFETCH(QString, failure);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Ekberg.skf"));
     MakeCase(file);
@@ -119,13 +129,23 @@ void TestDiskFull::newRowOnFullDisk()
 
     // The rollback journal cannot be written, so nothing of the row reaches the file.
     bool raised = false;
-    WithFileSizeLimit(2048, [&] {
+    auto post = [&] {
         try {
             dm.TableTillg->Post();
         } catch (const EDatabaseError&) {
             raised = true;
         }
-    });
+    };
+    if (failure == QLatin1String("limit")) {
+        WithFileSizeLimit(2048, post);
+    } else {
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        {
+            TFileModesEnforced enforced;
+            post();
+        }
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
     QVERIFY(raised);
     QCOMPARE(dm.TableTillg->State(), dsInsert);
     QCOMPARE(dm.TableTillg->FieldByName(QStringLiteral("Tillgang"))->AsString(),

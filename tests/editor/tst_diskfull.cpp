@@ -1,5 +1,5 @@
 // The main window on a disk that fills up: the recent-files list that cannot be rewritten stays as it
-// was, and a close whose compaction cannot write leaves the case file whole.
+// was, and a conversion or a close whose compaction cannot write leaves the case file whole.
 #include "EditorFixture.h"
 
 #include "platform/desktop/RecordingDialogs.h"
@@ -68,15 +68,46 @@ private slots:
         QVERIFY(!F->IsDatabaseOpen());
     }
 
-    void closeCannotCompact()
+    // A case with 2000 assets, some 200 KB.
+    static QString Rows()
     {
-        const QString file = Fx.InData(QStringLiteral("Ekberg.skf"));
         QString rows;
         for (int i = 1; i <= 2000; ++i)
             rows += QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES (%1, 1, "
                                    "'Tillgång nummer %1 med en längre beskrivning', %1);")
                         .arg(i);
-        TEditorFixture::MakeCase(file, rows);
+        return rows;
+    }
+
+    void conversionCannotWrite()
+    {
+        const QString file = Fx.InData(QStringLiteral("Gammal.skf"));
+        TEditorFixture::MakeCase(file,
+                                 Rows() + QStringLiteral("UPDATE System SET Version=1099, KonvDatum=NULL;"));
+        const QByteArray before = TEditorFixture::Bytes(file);
+        QVERIFY(before.size() > 65536);
+        const QString tmp = Fx.InData(QStringLiteral("Tmp"));
+        QDir().mkpath(tmp);
+
+        TRecordingDialogs dialogs;
+        WithFileSizeLimit(65536, [&] { F->OpenDatabase(file); });
+        QVERIFY(!F->IsDatabaseOpen());
+        QCOMPARE(dialogs.Messages().size(), 1);
+        QVERIFY2(dialogs.Messages()[0].Text.startsWith(OpenError), qPrintable(dialogs.Messages()[0].Text));
+        QCOMPARE(TEditorFixture::Bytes(file), before);
+        QCOMPARE(TEditorFixture::Files(tmp), QStringList());
+        // With room again the case converts and opens.
+        F->OpenDatabase(file);
+        QVERIFY(F->IsDatabaseOpen());
+        QCOMPARE(TEditorFixture::Value(file, QStringLiteral("SELECT COUNT(*) FROM Tillg")).toInt(), 2000);
+        QCOMPARE(TEditorFixture::Value(file, QStringLiteral("SELECT Version FROM System")).toInt(), 1100);
+        F->mCloseClick();
+    }
+
+    void closeCannotCompact()
+    {
+        const QString file = Fx.InData(QStringLiteral("Ekberg.skf"));
+        TEditorFixture::MakeCase(file, Rows());
         TRecordingDialogs dialogs;
         F->OpenDatabase(file);
         QVERIFY(F->IsDatabaseOpen());
