@@ -104,6 +104,24 @@ private slots:
         F->mCloseClick();
     }
 
+    // The new case's copy of the template cannot be written: the open that follows says so, and
+    // no case and no half a file is left.
+    void newCaseCannotBeWritten()
+    {
+        QDir().mkpath(Fx.DataDir);
+        const QStringList before = TEditorFixture::Files(Fx.DataDir);
+        TRecordingDialogs dialogs;
+        WithFileSizeLimit(16384, [&] { F->mNewClick(); });
+        QVERIFY(!F->IsDatabaseOpen());
+        QCOMPARE(dialogs.Messages().size(), 1);
+        QVERIFY2(dialogs.Messages()[0].Text.startsWith(OpenError), qPrintable(dialogs.Messages()[0].Text));
+        QCOMPARE(TEditorFixture::Files(Fx.DataDir), before);
+        // With room again the same name is taken.
+        F->mNewClick();
+        QVERIFY(F->IsDatabaseOpen());
+        QVERIFY(QFileInfo::exists(Fx.InData(QStringLiteral("Skiftra1.skf"))));
+    }
+
     void closeCannotCompact()
     {
         const QString file = Fx.InData(QStringLiteral("Ekberg.skf"));
