@@ -74,6 +74,7 @@ private slots:
     void compactionOnFullDisk();
     void newRowOnFullDisk_data();
     void newRowOnFullDisk();
+    void counterOnFullDisk();
 };
 
 void TestDiskFull::compactionOnFullDisk()
@@ -158,6 +159,40 @@ void TestDiskFull::newRowOnFullDisk()
     dm.TableTillg->Post();
     QCOMPARE(Stored(file, QStringLiteral("SELECT Tillgang FROM Tillg WHERE ID = 3001")).toString(),
              QStringLiteral("Sommarhus på Gotland"));
+    QCOMPARE(Stored(file, QStringLiteral("SELECT SenasteID FROM System")).toInt(), 3001);
+    dm.TableTillg->Close();
+    dm.TableSystem->Close();
+}
+
+// The counter cannot be stored: no row is started, and no number is handed out twice or skipped.
+void TestDiskFull::counterOnFullDisk()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Ekberg.skf"));
+    MakeCase(file);
+    TDM dm;
+    dm.ADOConnection->SetFileName(file);
+    dm.TableSystem->Open();
+    dm.TableTillg->Open();
+    const QByteArray before = Contents(file);
+
+    bool raised = false;
+    WithFileSizeLimit(2048, [&] {
+        try {
+            dm.TableTillg->Append();
+        } catch (const EDatabaseError&) {
+            raised = true;
+        }
+    });
+    QVERIFY(raised);
+    QCOMPARE(dm.TableTillg->State(), dsBrowse);
+    QCOMPARE(dm.TableSystem->State(), dsBrowse);
+    QCOMPARE(Contents(file), before);
+    QCOMPARE(Stored(file, QStringLiteral("SELECT SenasteID FROM System")).toInt(), 3000);
+
+    dm.TableTillg->Append();
+    QCOMPARE(dm.TableTillg->FieldByName(QStringLiteral("ID"))->AsInteger(), 3001);
+    dm.TableTillg->Cancel();
     QCOMPARE(Stored(file, QStringLiteral("SELECT SenasteID FROM System")).toInt(), 3001);
     dm.TableTillg->Close();
     dm.TableSystem->Close();
