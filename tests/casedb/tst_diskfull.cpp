@@ -3,11 +3,9 @@
 #include "../common/FileModesEnforced.h"
 #include "casedb/fDataModule.h"
 #include "casedb/GlobalDB.h"
+#include "tests/common/FileSizeLimit.h"
 
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -48,20 +46,6 @@ QVariant Stored(const QString& file, const QString& sql)
     TSqlDatabase db;
     db.Open(file);
     return db.SelectValue(sql);
-}
-
-// Runs work with no file allowed to grow past limit bytes; a write beyond it fails with EFBIG.
-template <typename F> void WithFileSizeLimit(rlim_t limit, F&& work)
-{
-    rlimit old{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = limit;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    work();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
 }
 
 } // namespace

@@ -1,29 +1,11 @@
 // The main window on a disk that fills up: the recent-files list that cannot be rewritten stays as it
 // was, and a conversion or a close whose compaction cannot write leaves the case file whole.
 #include "EditorFixture.h"
+#include "tests/common/FileSizeLimit.h"
 
 #include "platform/desktop/RecordingDialogs.h"
 
-#include <csignal>
-#include <sys/resource.h>
-
-namespace {
-
-// Runs work with no file allowed to grow past limit bytes; a write beyond it fails with EFBIG.
-template <typename F> void WithFileSizeLimit(rlim_t limit, F&& work)
-{
-    rlimit old{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = limit;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    work();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestDiskFull : public QObject
 {

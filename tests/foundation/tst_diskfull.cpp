@@ -4,6 +4,7 @@
 #include "../common/FileModesEnforced.h"
 #include "foundation/Global.h"
 #include "foundation/Settings.h"
+#include "tests/common/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,9 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 namespace {
 
@@ -28,21 +27,6 @@ void WriteAll(const QString& path, const QByteArray& bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
-}
-
-// Runs work with no file allowed to grow past limit bytes, as on a disk that fills up: a write
-// beyond it fails with EFBIG instead of raising SIGXFSZ.
-template <typename F> void WithFileSizeLimit(rlim_t limit, F&& work)
-{
-    rlimit old{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = limit;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    work();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
 }
 
 // The folder is made read-only while work runs, and as root its mode binds too.

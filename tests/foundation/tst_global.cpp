@@ -4,13 +4,12 @@
 #include "platform/desktop/RecordingDialogs.h"
 #include "platform/format/Format.h"
 #include "StandIn.h"
+#include "tests/common/FileSizeLimit.h"
 
-#include <csignal>
 #include <QFrame>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
-#include <sys/resource.h>
 
 class TestGlobal : public QObject
 {
@@ -178,15 +177,8 @@ private slots:
         Write(source, QByteArray(200000, 's'), ReadWrite);
         const QString dest = temp.filePath("mål.skf");
         Write(dest, "gammalt", ReadWrite);
-        rlimit old{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old;
-        small.rlim_cur = 50000;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool copied = ::CopyFileForceDir(source, dest);
-        setrlimit(RLIMIT_FSIZE, &old);
-        signal(SIGXFSZ, oldHandler);
+        bool copied = true;
+        WithFileSizeLimit(50000, [&] { copied = ::CopyFileForceDir(source, dest); });
         QVERIFY(!copied);
         QCOMPARE(Read(dest), QByteArray("gammalt"));
         QCOMPARE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden),

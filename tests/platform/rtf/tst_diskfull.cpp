@@ -2,14 +2,12 @@
 // leave the earlier file whole, with nothing beside it.
 #include "platform/rtf/RtfWriter.h"
 #include "platform/rtf/WPRichText.h"
+#include "tests/common/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 class TstDiskFull : public QObject
 {
@@ -44,20 +42,14 @@ void TstDiskFull::documentCannotBeWritten()
     editor.RTFDataCollection()->Body()->AppendPar()->Insert(0, QString(length, QLatin1Char('x')),
                                                             TCharAttr());
 
-    rlimit old{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = rlim_t(limit);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString error;
-    try {
-        editor.SaveToFile(file);
-    } catch (const ERtfError& e) {
-        error = QString::fromUtf8(e.what());
-    }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    WithFileSizeLimit(rlim_t(limit), [&] {
+        try {
+            editor.SaveToFile(file);
+        } catch (const ERtfError& e) {
+            error = QString::fromUtf8(e.what());
+        }
+    });
 
     QVERIFY2(error.startsWith(QStringLiteral("Filen %1 kan inte skrivas: ").arg(file)), qPrintable(error));
     QVERIFY2(!error.endsWith(QStringLiteral("Unknown error")), qPrintable(error));

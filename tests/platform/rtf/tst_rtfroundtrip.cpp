@@ -4,6 +4,7 @@
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 #include "platform/rtf/WPRichText.h"
+#include "tests/common/FileSizeLimit.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,9 +13,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -491,19 +489,14 @@ void TestRtfRoundTrip::atomicSave()
     // A disk that fills up while writing (a file-size limit stands in for it): an error, the
     // old file stays as it was and no temporary file is left.
     editor.RTFDataCollection()->Body()->FirstPar()->Insert(0, QString(200000, QLatin1Char('x')), TCharAttr());
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit small = limit;
-    small.rlim_cur = 4096;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool failed = false;
-    try {
-        editor.SaveToFile(file);
-    } catch (const ERtfError&) {
-        failed = true;
-    }
-    setrlimit(RLIMIT_FSIZE, &limit);
+    WithFileSizeLimit(4096, [&] {
+        try {
+            editor.SaveToFile(file);
+        } catch (const ERtfError&) {
+            failed = true;
+        }
+    });
     QVERIFY(failed);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("doc.rtf")});
     // a folder that does not exist
