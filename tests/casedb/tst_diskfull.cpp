@@ -1,45 +1,14 @@
 // A case file on a disk that fills up: a new row and the compaction on close fail with an error, the
 // case file stays whole and the work goes on once there is room again.
-#include "../common/FileModesEnforced.h"
 #include "casedb/fDataModule.h"
 #include "casedb/GlobalDB.h"
+#include "tests/casedb/CaseFiles.h"
+#include "tests/common/FileModesEnforced.h"
 #include "tests/common/FileSizeLimit.h"
 
 #include <QtTest>
 
 namespace {
-
-// A case file as the case template makes it, with assets and some free pages for compaction to drop.
-void MakeCase(const QString& path)
-{
-    TSqlDatabase db;
-    db.Create(path);
-    db.ExecScript(QStringLiteral("BEGIN"));
-    for (const TTableDef& t : CaseTables())
-        for (const QString& sql : t.schemaSql())
-            db.Execute(sql);
-    db.Execute(QStringLiteral("INSERT INTO System VALUES (3000, '2024-01-01', 1100)"));
-    TSqlStatement insert(db, QStringLiteral("INSERT INTO Tillg VALUES (?, 1, ?, ?)"));
-    for (int i = 1; i <= 3000; ++i) {
-        insert.BindAll({i, QStringLiteral("Tillgång nummer %1 med en längre beskrivning").arg(i), i * 10.5});
-        insert.Execute();
-        insert.Reset();
-    }
-    db.ExecScript(QStringLiteral("COMMIT"));
-    db.Execute(QStringLiteral("DELETE FROM Tillg WHERE ID > 2000"));
-    db.Close();
-}
-
-QByteArray Contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList Files(const QTemporaryDir& dir)
-{
-    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
 
 QVariant Stored(const QString& file, const QString& sql)
 {
@@ -65,7 +34,7 @@ void TestDiskFull::compactionOnFullDisk()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Ekberg.skf"));
-    MakeCase(file);
+    MakeCaseFile(file, 3000, 2000);
     const QByteArray before = Contents(file);
     QVERIFY(before.size() > 100000);
 
@@ -99,7 +68,7 @@ void TestDiskFull::newRowOnFullDisk()
     QFETCH(QString, failure);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Ekberg.skf"));
-    MakeCase(file);
+    MakeCaseFile(file, 3000, 2000);
     TDM dm;
     dm.ADOConnection->SetFileName(file);
     dm.TableSystem->Open();
@@ -153,7 +122,7 @@ void TestDiskFull::counterOnFullDisk()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Ekberg.skf"));
-    MakeCase(file);
+    MakeCaseFile(file, 3000, 2000);
     TDM dm;
     dm.ADOConnection->SetFileName(file);
     dm.TableSystem->Open();

@@ -2,6 +2,7 @@
 #include "casedb/GlobalDB.h"
 #include "casedb/Schema.h"
 #include "platform/sql/Sql.h"
+#include "tests/casedb/CaseFiles.h"
 
 #include <QtTest>
 
@@ -9,42 +10,6 @@
 #include <cstring>
 
 namespace {
-
-// A case file with every table and, unless told otherwise, most of its rows deleted again, so that
-// compaction has free pages to drop.
-void MakeCaseFile(const QString& path, int assets = 2000, bool deleteMost = true)
-{
-    TSqlDatabase db;
-    db.Create(path);
-    db.ExecScript(QStringLiteral("BEGIN"));
-    for (const TTableDef& t : CaseTables())
-        for (const QString& sql : t.schemaSql())
-            db.Execute(sql);
-    db.Execute(QStringLiteral("INSERT INTO System VALUES (?, ?, ?)"),
-               {assets, QStringLiteral("2024-01-01"), 1100});
-    TSqlStatement insert(db, QStringLiteral("INSERT INTO Tillg VALUES (?, 1, ?, ?)"));
-    for (int i = 1; i <= assets; ++i) {
-        insert.BindAll(
-            {i, QStringLiteral("Tillgång nummer %1 med en längre beskrivning").arg(i), i * 1000.5});
-        insert.Execute();
-        insert.Reset();
-    }
-    db.ExecScript(QStringLiteral("COMMIT"));
-    if (deleteMost)
-        db.Execute(QStringLiteral("DELETE FROM Tillg WHERE ID > 10"));
-    db.Close();
-}
-
-QByteArray Contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList Files(const QTemporaryDir& dir)
-{
-    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
 
 void WriteFile(const QString& path, const QByteArray& data)
 {
@@ -192,7 +157,7 @@ void TestGlobalDB::failedCompactionLeavesCaseWhole()
     if (damage == QLatin1String("not a database")) {
         WriteFile(file, QByteArray(8192, 'x'));
     } else if (damage != QLatin1String("missing file")) {
-        MakeCaseFile(file, 20000, false);
+        MakeCaseFile(file, 20000, 20000);
         if (damage == QLatin1String("damaged pages")) {
             // The first page and the schema stay readable; the rows' pages further in do not.
             QFile f(file);

@@ -1,9 +1,9 @@
 // Writes of the settings file and of copied files that fail part-way: the error is reported, the file
 // that was there stays whole and nothing half-written is left beside it.
 
-#include "../common/FileModesEnforced.h"
 #include "foundation/Global.h"
 #include "foundation/Settings.h"
+#include "tests/common/FileModesEnforced.h"
 #include "tests/common/FileSizeLimit.h"
 
 #include <QDir>
