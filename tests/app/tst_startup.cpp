@@ -1,6 +1,7 @@
 // The program as a user starts it, on a real X server with a fresh home folder: the first run, a
 // case named on the command line, and the close that compacts it.
 #include "platform/desktop/NativeWindows.h"
+#include "tests/common/FileBytes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -70,12 +71,6 @@ qint64 SqliteValue(const QString& file, const char* sql)
     }
     sqlite3_close(db);
     return value;
-}
-
-QByteArray FileBytes(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -202,7 +197,7 @@ private slots:
         }));
         // Open once the recent-files list names it, the last step of opening.
         QVERIFY(WaitFor(
-            [&] { return FileBytes(CaseFolder + QStringLiteral("/Skiftra.mru")).contains("Lindqvist"); }));
+            [&] { return ReadAll(CaseFolder + QStringLiteral("/Skiftra.mru")).contains("Lindqvist"); }));
         Stop(program, window);
 
         const QStringList left = QDir(CaseFolder).entryList(QDir::Files);
@@ -230,10 +225,9 @@ private slots:
         const TWindowId window = Start(program, {QStringLiteral("Relativ.skf")});
         QVERIFY2(window != 0, "no main window appeared");
         QVERIFY(WaitFor(
-            [&] { return FileBytes(CaseFolder + QStringLiteral("/Skiftra.mru")).contains("Relativ"); }));
+            [&] { return ReadAll(CaseFolder + QStringLiteral("/Skiftra.mru")).contains("Relativ"); }));
         Stop(program, window);
-        QVERIFY(
-            FileBytes(CaseFolder + QStringLiteral("/Skiftra.mru")).startsWith(caseFile.toUtf8() + "\r\n"));
+        QVERIFY(ReadAll(CaseFolder + QStringLiteral("/Skiftra.mru")).startsWith(caseFile.toUtf8() + "\r\n"));
     }
 
     // The second start does no first-run work, even with the sample case gone.

@@ -5,9 +5,9 @@
 
 #include "casedb/Schema.h"
 #include "platform/sql/Sql.h"
+#include "tests/common/FileBytes.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 // A case file with every table and the given number of assets, of which all past the first keep are
@@ -33,12 +33,6 @@ inline void MakeCaseFile(const QString& path, int assets = 2000, int keep = 10)
     if (keep < assets)
         db.Execute(QStringLiteral("DELETE FROM Tillg WHERE ID > ?"), {keep});
     db.Close();
-}
-
-inline QByteArray Contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 inline QStringList Files(const QTemporaryDir& dir)

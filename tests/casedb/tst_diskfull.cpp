@@ -35,7 +35,7 @@ void TestDiskFull::compactionOnFullDisk()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Ekberg.skf"));
     MakeCaseFile(file, 3000, 2000);
-    const QByteArray before = Contents(file);
+    const QByteArray before = ReadAll(file);
     QVERIFY(before.size() > 100000);
 
     QString error;
@@ -47,12 +47,12 @@ void TestDiskFull::compactionOnFullDisk()
         }
     });
     QVERIFY(!error.isEmpty());
-    QCOMPARE(Contents(file), before);
+    QCOMPARE(ReadAll(file), before);
     QCOMPARE(Files(dir), QStringList{QStringLiteral("Ekberg.skf")});
 
     // With room again the same file compacts.
     QVERIFY(CompactCaseFile(file));
-    QVERIFY(Contents(file).size() < before.size());
+    QVERIFY(ReadAll(file).size() < before.size());
     QCOMPARE(Stored(file, QStringLiteral("SELECT COUNT(*) FROM Tillg")).toInt(), 2000);
 }
 
@@ -79,7 +79,7 @@ void TestDiskFull::newRowOnFullDisk()
     dm.TableTillg->FieldByName(QStringLiteral("Tillgang"))
         ->SetAsString(QStringLiteral("Sommarhus på Gotland"));
     dm.TableTillg->FieldByName(QStringLiteral("Varde"))->SetAsFloat(1250000.5);
-    const QByteArray before = Contents(file);
+    const QByteArray before = ReadAll(file);
 
     // The rollback journal cannot be written, so nothing of the row reaches the file.
     bool raised = false;
@@ -104,7 +104,7 @@ void TestDiskFull::newRowOnFullDisk()
     QCOMPARE(dm.TableTillg->State(), dsInsert);
     QCOMPARE(dm.TableTillg->FieldByName(QStringLiteral("Tillgang"))->AsString(),
              QStringLiteral("Sommarhus på Gotland"));
-    QCOMPARE(Contents(file), before);
+    QCOMPARE(ReadAll(file), before);
     QCOMPARE(Stored(file, QStringLiteral("SELECT COUNT(*) FROM Tillg WHERE ID = 3001")).toInt(), 0);
     QCOMPARE(Stored(file, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 
@@ -127,7 +127,7 @@ void TestDiskFull::counterOnFullDisk()
     dm.ADOConnection->SetFileName(file);
     dm.TableSystem->Open();
     dm.TableTillg->Open();
-    const QByteArray before = Contents(file);
+    const QByteArray before = ReadAll(file);
 
     bool raised = false;
     WithFileSizeLimit(2048, [&] {
@@ -140,7 +140,7 @@ void TestDiskFull::counterOnFullDisk()
     QVERIFY(raised);
     QCOMPARE(dm.TableTillg->State(), dsBrowse);
     QCOMPARE(dm.TableSystem->State(), dsBrowse);
-    QCOMPARE(Contents(file), before);
+    QCOMPARE(ReadAll(file), before);
     QCOMPARE(Stored(file, QStringLiteral("SELECT SenasteID FROM System")).toInt(), 3000);
 
     dm.TableTillg->Append();

@@ -3,6 +3,7 @@
 #include "casedb/Schema.h"
 #include "platform/sql/Sql.h"
 #include "tests/casedb/CaseFiles.h"
+#include "tests/common/FileBytes.h"
 
 #include <QtTest>
 
@@ -10,13 +11,6 @@
 #include <cstring>
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 // The other copy of the program: holds the case open through a connection of its own, says "open",
 // then waits for a line from the test. On "post" it adds an asset row, as a user working on in that
@@ -111,13 +105,13 @@ void TestGlobalDB::compactBlockedByTempFile()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Ekberg.skf"));
     MakeCaseFile(file);
-    const QByteArray caseBytes = Contents(file);
-    WriteFile(dir.filePath(QStringLiteral("Ekberg.~kf")), "left over");
+    const QByteArray caseBytes = ReadAll(file);
+    WriteAll(dir.filePath(QStringLiteral("Ekberg.~kf")), "left over");
 
     QVERIFY(!CompactCaseFile(file));
 
-    QCOMPARE(Contents(file), caseBytes);
-    QCOMPARE(Contents(dir.filePath(QStringLiteral("Ekberg.~kf"))), QByteArray("left over"));
+    QCOMPARE(ReadAll(file), caseBytes);
+    QCOMPARE(ReadAll(dir.filePath(QStringLiteral("Ekberg.~kf"))), QByteArray("left over"));
     QCOMPARE(Files(dir), (QStringList{"Ekberg.skf", "Ekberg.~kf"}));
 }
 
@@ -126,14 +120,14 @@ void TestGlobalDB::compactWhenBackupNameIsTaken()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Ekberg.skf"));
     MakeCaseFile(file);
-    const QByteArray caseBytes = Contents(file);
-    WriteFile(dir.filePath(QStringLiteral("Ekberg.~~f")), "someone else's");
+    const QByteArray caseBytes = ReadAll(file);
+    WriteAll(dir.filePath(QStringLiteral("Ekberg.~~f")), "someone else's");
 
     QVERIFY(CompactCaseFile(file));
 
     // The case stays as it was; the compacted copy waits under the temporary name.
-    QCOMPARE(Contents(file), caseBytes);
-    QCOMPARE(Contents(dir.filePath(QStringLiteral("Ekberg.~~f"))), QByteArray("someone else's"));
+    QCOMPARE(ReadAll(file), caseBytes);
+    QCOMPARE(ReadAll(dir.filePath(QStringLiteral("Ekberg.~~f"))), QByteArray("someone else's"));
     QCOMPARE(Files(dir), (QStringList{"Ekberg.skf", "Ekberg.~kf", "Ekberg.~~f"}));
     TSqlDatabase copy;
     copy.Open(dir.filePath(QStringLiteral("Ekberg.~kf")));
@@ -155,7 +149,7 @@ void TestGlobalDB::failedCompactionLeavesCaseWhole()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Ekberg.skf"));
     if (damage == QLatin1String("not a database")) {
-        WriteFile(file, QByteArray(8192, 'x'));
+        WriteAll(file, QByteArray(8192, 'x'));
     } else if (damage != QLatin1String("missing file")) {
         MakeCaseFile(file, 20000, 20000);
         if (damage == QLatin1String("damaged pages")) {
@@ -172,7 +166,7 @@ void TestGlobalDB::failedCompactionLeavesCaseWhole()
                 QSKIP("running with rights that ignore file permissions");
         }
     }
-    const QByteArray caseBytes = Contents(file);
+    const QByteArray caseBytes = ReadAll(file);
     const QStringList filesBefore = Files(dir);
 
     bool raised = false;
@@ -183,7 +177,7 @@ void TestGlobalDB::failedCompactionLeavesCaseWhole()
         QVERIFY(!QString::fromUtf8(e.what()).isEmpty());
     }
     QVERIFY(raised);
-    QCOMPARE(Contents(file), caseBytes);
+    QCOMPARE(ReadAll(file), caseBytes);
     QCOMPARE(Files(dir), filesBefore);
     // Nothing is left to block a later compaction once the file is mended.
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Ekberg.~kf"))));
@@ -194,7 +188,7 @@ void TestGlobalDB::compactWaitsForEveryConnection()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Ekberg.skf"));
     MakeCaseFile(file);
-    const QByteArray caseBytes = Contents(file);
+    const QByteArray caseBytes = ReadAll(file);
 
     TSqlDatabase first;
     TSqlDatabase second;
@@ -203,7 +197,7 @@ void TestGlobalDB::compactWaitsForEveryConnection()
     QVERIFY(!CompactCaseFile(file));
     first.Close();
     QVERIFY(!CompactCaseFile(file));
-    QCOMPARE(Contents(file), caseBytes);
+    QCOMPARE(ReadAll(file), caseBytes);
     QCOMPARE(Files(dir), QStringList{QStringLiteral("Ekberg.skf")});
 
     // The connection left open still writes to the case under its name.
@@ -229,7 +223,7 @@ void TestGlobalDB::compactLeavesCaseOpenElsewhere()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Ekberg.skf"));
     MakeCaseFile(file);
-    const QByteArray caseBytes = Contents(file);
+    const QByteArray caseBytes = ReadAll(file);
 
     QProcess holder;
     StartHolder(holder, file);
@@ -237,7 +231,7 @@ void TestGlobalDB::compactLeavesCaseOpenElsewhere()
         return;
 
     QVERIFY(!CompactCaseFile(file));
-    QCOMPARE(Contents(file), caseBytes);
+    QCOMPARE(ReadAll(file), caseBytes);
     QCOMPARE(Files(dir), QStringList{QStringLiteral("Ekberg.skf")});
 
     if (crash) {

@@ -3,6 +3,7 @@
 
 #include "foundation/Global.h"
 #include "foundation/Settings.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/FileModesEnforced.h"
 #include "tests/common/FileSizeLimit.h"
 
@@ -15,19 +16,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // The folder is made read-only while work runs, and as root its mode binds too.
 template <typename F> void WithReadOnlyFolder(const QString& folder, F&& work)

@@ -1,5 +1,6 @@
 #include "foundation/DirUtils.h"
 #include "foundation/Settings.h"
+#include "tests/common/FileBytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -127,19 +128,6 @@ const QList<TKey>& Keys()
 
 // The stored states of a key: no file, key absent, and the texts below.
 const char* const States[] = {"no file", "absent", "", "1", "2", "0x1F", "abc"};
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/format/Cp1252.h"
 #include "platform/ini/IniFile.h"
+#include "tests/common/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,21 +13,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // A hand-edited file: a comment, lower-case names, blanks around "=", another section, Windows
 // line ends and no line end on the last line.
