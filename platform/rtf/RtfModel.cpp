@@ -10,7 +10,25 @@
 
 namespace {
 const QChar ObjectChar(0xFFFC);
+
+// A font of the table by its name, in any letter case; -1 when there is none.
+int FontByName(const std::vector<TRtfFont>& fonts, const QString& name)
+{
+    for (size_t i = 0; i < fonts.size(); ++i)
+        if (fonts[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
 }
+
+// A \fN number no font of the table uses.
+int FreeFontNumber(const std::vector<TRtfFont>& fonts)
+{
+    int number = 0;
+    for (const auto& f : fonts)
+        number = std::max(number, f.Number + 1);
+    return number;
+}
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TRtfParagraph
@@ -574,13 +592,10 @@ TRtfTextBlock* TRtfDocument::AddBlock(TWPPagePropertyKind kind, TWPPagePropertyR
 
 int TRtfDocument::FontIndex(const QString& name)
 {
-    for (size_t i = 0; i < Fonts.size(); ++i)
-        if (Fonts[i].Name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    int number = 0;
-    for (const auto& f : Fonts)
-        number = std::max(number, f.Number + 1);
-    Fonts.push_back(TRtfFont{number, name, 0, -1, QByteArray(), -1});
+    const int found = FontByName(Fonts, name);
+    if (found >= 0)
+        return found;
+    Fonts.push_back(TRtfFont{FreeFontNumber(Fonts), name, 0, -1, QByteArray(), -1});
     return int(Fonts.size() - 1);
 }
 
@@ -630,21 +645,17 @@ int TRtfDocument::TranslateFont(int index, const TRtfDocument* from)
     if (index < 0 || size_t(index) >= from->Fonts.size())
         return DefaultFont;
     const TRtfFont& f = from->Fonts[size_t(index)];
-    for (size_t i = 0; i < Fonts.size(); ++i) {
-        if (Fonts[i].Name.compare(f.Name, Qt::CaseInsensitive) == 0) {
-            if (Fonts[i].Charset < 0 && f.Charset >= 0)
-                Fonts[i].Charset = f.Charset;
-            return int(i);
-        }
+    const int found = FontByName(Fonts, f.Name);
+    if (found >= 0) {
+        if (Fonts[size_t(found)].Charset < 0 && f.Charset >= 0)
+            Fonts[size_t(found)].Charset = f.Charset;
+        return found;
     }
     // A font new to this document comes with its character set and family, under its own number
     // when this document does not use that number.
     TRtfFont copy = f;
-    if (FontIndexByNumber(copy.Number) >= 0) {
-        copy.Number = 0;
-        for (const auto& g : Fonts)
-            copy.Number = std::max(copy.Number, g.Number + 1);
-    }
+    if (FontIndexByNumber(copy.Number) >= 0)
+        copy.Number = FreeFontNumber(Fonts);
     Fonts.push_back(copy);
     return int(Fonts.size() - 1);
 }
