@@ -3,6 +3,7 @@
 #include "controls/Numedit.h"
 #include "foundation/Global.h"
 #include "foundation/Settings.h"
+#include "platform/desktop/Application.h"
 #include "platform/desktop/Dialogs.h"
 
 #include <QAbstractItemView>
@@ -159,7 +160,15 @@ TFormSettings::TFormSettings(QWidget* AOwner) : TFormEx(AOwner)
     ButtonOK->setDefault(true);
     // A click leaves the focus where it is: the amount being typed is checked by OK itself, once.
     ButtonOK->setFocusPolicy(Qt::TabFocus);
-    connect(ButtonOK, &QPushButton::clicked, this, &TFormSettings::ButtonOKClick);
+    connect(ButtonOK, &QPushButton::clicked, this, [this] {
+        // A settings file that cannot be written is reported by the application's handler here,
+        // rather than thrown through the button's own code; the dialog stays open.
+        try {
+            ButtonOKClick();
+        } catch (...) {
+            TApplication::HandleException();
+        }
+    });
     ButtonCancel = new QPushButton(QStringLiteral("Avbryt"), this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
     ButtonCancel->setGeometry(190, 320, 75, 25);

@@ -11,6 +11,7 @@
 #include "foundation/Global.h"
 #include "platform/desktop/RecordingDialogs.h"
 #include "platform/format/Format.h"
+#include "tests/common/FileModesEnforced.h"
 
 #include <optional>
 #include <QCheckBox>
@@ -624,6 +625,34 @@ private slots:
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialogs.Messages().size(), 1);
         QCOMPARE(Stored("Basbelopp"), std::optional<QString>("45000"));
+    }
+
+    // A settings file that cannot be written: OK reports the store's error, naming the file, in the
+    // application's error box, and the dialog stays open with what the user chose.
+    void failedWriteKeepsTheDialogOpen()
+    {
+        WriteIni("Basbelopp=100\r\n");
+        const QByteArray before = TEditorFixture::Bytes(IniFile());
+        TRecordingDialogs dialogs;
+        TFormSettings dialog;
+        dialog.show();
+        dialog.EditBasbelopp->SetNumber(200);
+        const QFile::Permissions folder = QFile::permissions(Fx.DataDir);
+        QVERIFY(QFile::setPermissions(IniFile(), QFile::ReadOwner));
+        QVERIFY(QFile::setPermissions(Fx.DataDir, QFile::ReadOwner | QFile::ExeOwner));
+        {
+            TFileModesEnforced enforced;
+            dialog.ButtonOK->click();
+        }
+        QFile::setPermissions(Fx.DataDir, folder);
+        QFile::setPermissions(IniFile(), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(dialogs.Messages().size(), 1);
+        QCOMPARE(dialogs.Messages()[0].Caption, QStringLiteral("Veltrano Skiftra"));
+        QCOMPARE(dialogs.Messages()[0].Text, QStringLiteral("Unable to write to ") + IniFile());
+        QCOMPARE(dialogs.Messages()[0].Type, TMsgDlgType::Error);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.EditBasbelopp->GetNumber(), 200);
+        QCOMPARE(TEditorFixture::Bytes(IniFile()), before);
     }
 
     void helpButtonShowsItsTopic()
