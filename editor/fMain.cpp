@@ -2,10 +2,12 @@
 
 #include "casedb/fDataModule.h"
 #include "documents/ordbehandlare.h"
+#include "editor/Fabout.h"
 #include "editor/fArendeuppgifter.h"
 #include "editor/fArendeuppgifterI.h"
 #include "editor/fArendeuppgifterS.h"
 #include "editor/fPersonuppgifter.h"
+#include "editor/fSettings.h"
 #include "editor/fStart.h"
 #include "editor/RunOnceUtils.h"
 #include "foundation/AppExec.h"
@@ -581,13 +583,19 @@ void TFormMain::mAdresserClick()
 
 void TFormMain::mSettingsClick()
 {
-    // The settings dialog opens here; on OK the window takes over its placement, its dialog
-    // size and Enter-as-Tab.
+    TFormSettings dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // Dialogs made from now on take the new placement and size; this window itself keeps its own.
+    SetFormPosition(AppSettings->GetDialogPos());
+    SetFormScale(dialog.ComboBoxZoomDlg->currentIndex());
+    EnterAsTab = AppSettings->GetEnterAsTab();
 }
 
 void TFormMain::mOmClick()
 {
-    // The About dialog opens here.
+    TFormAbout dialog(this);
+    dialog.exec();
 }
 
 void TFormMain::mExitClick()

@@ -1,0 +1,184 @@
+#include "editor/Fabout.h"
+
+#include "editor/Fsplash.h"
+#include "foundation/DirUtils.h"
+#include "foundation/Global.h"
+#include "platform/desktop/VersionInfo.h"
+#include "platform/format/Format.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStringList>
+#include <QToolButton>
+
+namespace {
+
+constexpr int ClientWidth = 316;
+constexpr int ClientHeight = 312;
+constexpr int LowerHeight = 192;
+
+QFont Bold(const QFont& base)
+{
+    QFont font = base;
+    font.setBold(true);
+    return font;
+}
+
+// Two overlapping sheets: the copy picture of the button.
+QIcon CopyPicture()
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::white);
+    painter.drawRect(1, 1, 9, 10);
+    painter.drawRect(5, 4, 9, 10);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    for (int y = 7; y <= 11; y += 2)
+        painter.drawLine(7, y, 12, y);
+    return QIcon(picture);
+}
+
+} // namespace
+
+TFormAbout::TFormAbout(QWidget* AOwner) : QDialog(AOwner)
+{
+    InitProgramPictures();
+    setObjectName(QStringLiteral("FormAbout"));
+    setWindowTitle(QStringLiteral("Om"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setFixedSize(ClientWidth, ClientHeight);
+    SetHelpContext(this, 40);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(0, 0, ClientWidth, ClientHeight);
+
+    AppImage = new QLabel(Panel1);
+    AppImage->setObjectName(QStringLiteral("AppImage"));
+    AppImage->setGeometry(0, 0, ClientWidth, ClientHeight - LowerHeight);
+    AppImage->setAlignment(Qt::AlignCenter);
+    const QPixmap picture(QStringLiteral(":/skiftra/program.png"));
+    if (!picture.isNull())
+        AppImage->setPixmap(picture.scaled(AppImage->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+
+    Panel2 = new QFrame(Panel1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel2->setGeometry(0, ClientHeight - LowerHeight, ClientWidth, LowerHeight);
+    QPalette panel = palette();
+    panel.setColor(QPalette::Window, QGuiApplication::palette().color(QPalette::Window));
+    Panel2->setPalette(panel);
+    Panel2->setAutoFillBackground(true);
+
+    HarnokLabelApp = new QLabel(QStringLiteral("Veltrano Skiftra"), Panel2);
+    HarnokLabelApp->setObjectName(QStringLiteral("HarnokLabelApp"));
+    HarnokLabelApp->setGeometry(8, 10, ClientWidth - 16, 16);
+    HarnokLabelApp->setAlignment(Qt::AlignCenter);
+    HarnokLabelApp->setFont(Bold(font()));
+    HarnokLabelApp->setStyleSheet(QStringLiteral("color: #000080;"));
+
+    BitBtn1 = new QToolButton(Panel2);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(ClientWidth - 34, 6, 24, 24);
+    BitBtn1->setIcon(CopyPicture());
+    BitBtn1->setToolTip(QStringLiteral("Kopiera"));
+    connect(BitBtn1, &QToolButton::clicked, this, &TFormAbout::BitBtn1Click);
+
+    LabelVersion = new QLabel(Panel2);
+    LabelVersion->setObjectName(QStringLiteral("LabelVersion"));
+    LabelVersion->setGeometry(8, 30, ClientWidth - 16, 16);
+    LabelVersion->setAlignment(Qt::AlignCenter);
+    LabelVersion->setFont(Bold(font()));
+    LabelVersion->setStyleSheet(QStringLiteral("color: black;"));
+
+    Memo1 = new QPlainTextEdit(Panel2);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(8, 52, ClientWidth - 16, 92);
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setFrameStyle(QFrame::NoFrame);
+    QPalette memo = Memo1->palette();
+    memo.setColor(QPalette::Base, panel.color(QPalette::Window));
+    Memo1->setPalette(memo);
+
+    ButtonOK = new QPushButton(QStringLiteral("OK"), Panel2);
+    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+    ButtonOK->setGeometry((ClientWidth - 75) / 2, 154, 75, 25);
+    // Both the default and the cancel button: Enter and Esc close the window as it does.
+    ButtonOK->setDefault(true);
+    connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    setTabOrder(ButtonOK, BitBtn1);
+    setTabOrder(BitBtn1, Memo1);
+    ButtonOK->setFocus();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TFormAbout::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFormAbout::FormShow()
+{
+    LabelVersion->setText(QStringLiteral("1.2"));
+    // The window is made anew for each showing; the lines replace whatever it held, so that they
+    // are four whenever it is shown.
+    const QString format = AppFormatSettings.ShortDateFormat;
+    const QStringList lines{
+        QStringLiteral("(") + GetFileVersion() + QStringLiteral(")"),
+        format,
+        GetUserDataDir(),
+        QDateTime::currentDateTime().toString(format),
+    };
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    // Each line in the middle of the memo.
+    QTextCursor cursor(Memo1->document());
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    cursor.mergeBlockFormat(centred);
+}
+
+void TFormAbout::BitBtn1Click()
+{
+    Memo1->selectAll();
+    Memo1->copy();
+}
+
+QString TFormAbout::GetFileVersion()
+{
+    QString result = QStringLiteral("no info");
+    const QString file = QCoreApplication::applicationFilePath();
+    const quint32 size = GetFileVersionInfoSize(file);
+    if (size == 0)
+        return result;
+    QByteArray buffer;
+    QString value;
+    if (GetFileVersionInfo(file, size, buffer) &&
+        VerQueryValue(buffer, QStringLiteral("\\StringFileInfo\\041D04E4\\FileVersion"), value))
+        result = value;
+    return result;
+}
