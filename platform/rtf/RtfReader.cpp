@@ -1058,14 +1058,14 @@ QByteArray TParser::InDeclaredEncoding(const QByteArray& raw, const TRtfCodePage
             out += b >= 0x80 ? QByteArray("?") : as;
             return;
         }
-        if (b < 0x80 || keeps(l.Cp)) {
-            out += as;
-            return;
-        }
         QString chars;
         if (pendingLead >= 0) {
+            // the second byte of a double-byte character may lie below 0x80
             chars = l.Cp->DecodePair(uint8_t(pendingLead), b);
             pendingLead = -1;
+        } else if (b < 0x80 || keeps(l.Cp)) {
+            out += as;
+            return;
         } else if (l.Cp->IsLeadByte(b)) {
             pendingLead = b;
             return;
@@ -1153,20 +1153,35 @@ QByteArray TParser::InDeclaredEncoding(const QByteArray& raw, const TRtfCodePage
 // is written.
 QByteArray TParser::WithResultParagraph(const QByteArray& raw)
 {
-    const int at = int(raw.indexOf("\\fldrslt"));
-    if (at < 0)
-        return raw;
     const char* r = raw.constData();
     const int m = int(raw.size());
-    const TControl rslt = ReadControl(r, m, at);
-    if (rslt.Word != "fldrslt")
-        return raw;
-    for (int i = rslt.End; i < m;) {
+    // The control words in order, so that an escaped backslash in the instruction finds nothing.
+    const auto next = [&](int i) {
+        const TControl c = ReadControl(r, m, i);
+        int end = std::max(c.End, i + 1);
+        if (c.Word == "bin" && c.HasParam && c.Param > 0)
+            end = int(std::min<int64_t>(int64_t(end) + c.Param, m));
+        return std::pair<TControl, int>(c, end);
+    };
+    int start = -1;
+    for (int i = 0; i < m && start < 0;) {
         if (r[i] != '\\') {
             ++i;
             continue;
         }
-        const TControl c = ReadControl(r, m, i);
+        const auto [c, end] = next(i);
+        if (c.Word == "fldrslt")
+            start = c.End;
+        i = end;
+    }
+    if (start < 0)
+        return raw;
+    for (int i = start; i < m;) {
+        if (r[i] != '\\') {
+            ++i;
+            continue;
+        }
+        const auto [c, end] = next(i);
         if (c.Word == "pard")
             return raw; // the result sets its first paragraph itself
         if (c.Word == "par" || c.Word == "sect") {
@@ -1174,11 +1189,9 @@ QByteArray TParser::WithResultParagraph(const QByteArray& raw)
             if (S().InTable)
                 props += "\\intbl\\itap" + QByteArray::number(std::max(1, S().Itap));
             props += TRtfWriter::ParPropsRtf(S().Par) + ' ';
-            return raw.left(rslt.End) + props + raw.mid(rslt.End);
+            return raw.left(start) + props + raw.mid(start);
         }
-        i = std::max(c.End, i + 1);
-        if (c.Word == "bin" && c.HasParam && c.Param > 0)
-            i = int(std::min<int64_t>(int64_t(i) + c.Param, m));
+        i = end;
     }
     return raw;
 }
