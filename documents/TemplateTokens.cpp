@@ -25,6 +25,18 @@ bool IsBlankOrControl(QChar c)
     return c.unicode() <= 0x20;
 }
 
+// Blanks and control characters off both ends; a no-break space is part of the text, as a word
+// processor's "\~" between two words of a name is.
+QString TrimBlanks(const QString& s)
+{
+    qsizetype a = 0, b = s.size();
+    while (a < b && IsBlankOrControl(s.at(a)))
+        ++a;
+    while (b > a && IsBlankOrControl(s.at(b - 1)))
+        --b;
+    return s.mid(a, b - a);
+}
+
 // Lower case for A to Z only: names and keywords ignore the case of those letters and no other.
 QString LowerAZ(const QString& s)
 {
@@ -47,7 +59,7 @@ TFieldTokenParts SplitFieldToken(int mode, const QString& text)
     TFieldTokenParts r;
     const int n = int(text.size());
     if (mode == ftmField && n > 0 && text.at(0) == QLatin1Char('@')) {
-        r.Code = text.mid(1).trimmed();
+        r.Code = TrimBlanks(text.mid(1));
         return r;
     }
 
@@ -64,7 +76,7 @@ TFieldTokenParts SplitFieldToken(int mode, const QString& text)
             break;
         ++j;
     }
-    r.Name = text.left(j).trimmed();
+    r.Name = TrimBlanks(text.left(j));
 
     // Quoted part: read on from the name's last character when a sign ended it, so that a quote
     // right after the name starts nothing.
@@ -87,7 +99,7 @@ TFieldTokenParts SplitFieldToken(int mode, const QString& text)
     int end = n;
     const int at = int(text.lastIndexOf(QLatin1Char('@')));
     if (at >= pos && at >= 0) {
-        r.Code = text.mid(at + 1).trimmed();
+        r.Code = TrimBlanks(text.mid(at + 1));
         end = at;
     }
 
@@ -135,7 +147,7 @@ TFieldTokenParts SplitFieldToken(int mode, const QString& text)
                 if (stop == end - 1)
                     stop = end;
             }
-            const QString word = text.mid(start, stop - start).trimmed();
+            const QString word = TrimBlanks(text.mid(start, stop - start));
             if (!word.isEmpty())
                 r.Options << word;
             k = std::max(stop, start + 1);
@@ -178,7 +190,7 @@ TFieldTokenParts SplitFieldToken(int mode, const QString& text)
                     pair.remove(nameQuoteB - start, 1);
                     pair.remove(nameQuoteA - start, 1);
                 }
-                r.Options << pair.trimmed();
+                r.Options << TrimBlanks(pair);
             } else {
                 r.Complaints |= ftcPairWithoutValue;
             }

@@ -27,8 +27,16 @@ bool TAppExec::GetRunning() const
     if (!ChildStillActive(AppInfo.Process))
         return false;
     // A window once found stays ours for this process, even after it has been destroyed.
-    if (AppInfo.Wnd == 0)
+    if (AppInfo.Wnd == 0) {
         AppInfo.Wnd = FindProcessWindow(AppInfo.ProcessId);
+        // X11 leaves a window's first state to the program that shows it; the asked state is
+        // passed on the one way left to us, as a request to the window manager once the window
+        // is there.
+        if (AppInfo.Wnd != 0 && FWinState == wMinimized)
+            MinimiseWindow(AppInfo.Wnd);
+        else if (AppInfo.Wnd != 0 && FWinState == wMaximized)
+            MaximiseWindow(AppInfo.Wnd);
+    }
     return AppInfo.Wnd != 0 && IsWindow(AppInfo.Wnd);
 }
 

@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-// Show state asked for the started program.
+// Show state asked for the started program; X11 lets the launcher ask the window manager for it
+// once the program's window is found.
 enum TWinState
 {
     wNormal,

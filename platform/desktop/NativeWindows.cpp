@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <xcb/xcb.h>
@@ -158,6 +159,47 @@ void BringWindowToTop(TWindowId window)
     xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(c);
+}
+
+namespace {
+
+// A request about window to the window manager, which listens on the root window.
+void AskWindowManager(xcb_connection_t* c, TWindowId window, const QByteArray& type,
+                      std::initializer_list<quint32> data)
+{
+    xcb_client_message_event_t event;
+    memset(&event, 0, sizeof(event));
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = Atom(c, type);
+    int i = 0;
+    for (quint32 value : data)
+        event.data.data32[i++] = value;
+    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
+} // namespace
+
+void MinimiseWindow(TWindowId window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || window == 0)
+        return;
+    AskWindowManager(c, window, "WM_CHANGE_STATE", {3}); // 3: IconicState
+}
+
+void MaximiseWindow(TWindowId window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || window == 0)
+        return;
+    // 1: add the states; the last 1: a request from an ordinary program
+    AskWindowManager(
+        c, window, "_NET_WM_STATE",
+        {1, Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"), 1});
 }
 
 bool PostWindowMessage(TWindowId window, quint32 msg, quint32 wParam, qint32 lParam)

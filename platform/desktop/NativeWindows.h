@@ -38,6 +38,11 @@ bool RestoreWindow(TWindowId window);
 // window manager to activate it.
 void BringWindowToTop(TWindowId window);
 
+// Ask the window manager to minimise window (ICCCM WM_CHANGE_STATE to the iconic state) or to
+// maximise it (EWMH _NET_WM_STATE, both directions); without a window manager nothing changes.
+void MinimiseWindow(TWindowId window);
+void MaximiseWindow(TWindowId window);
+
 // Posts msg to window without waiting; false when it could not be sent.
 bool PostWindowMessage(TWindowId window, quint32 msg, quint32 wParam, qint32 lParam);
 

@@ -307,6 +307,8 @@ void TRtfParagraph::Adopt(TRtfDocument* doc)
     translate(FMarkAttr);
     for (auto& r : FObjects)
         r.Obj->Raw = doc->TranslateRaw(r.Obj->Raw, from);
+    Props.Extra = doc->TranslateRaw(Props.Extra, from);
+    Props.OldNumbering = doc->TranslateRaw(Props.OldNumbering, from);
     --from->FParCount;
     ++doc->FParCount;
     FDoc = doc;
@@ -401,6 +403,8 @@ std::unique_ptr<TRtfParagraph> TRtfParagraph::CloneInto(TRtfDocument* doc) const
     if (FBand)
         p->FBand = std::make_unique<TWPBand>(*FBand);
     p->Props = Props;
+    p->Props.Extra = doc->TranslateRaw(Props.Extra, FDoc);
+    p->Props.OldNumbering = doc->TranslateRaw(Props.OldNumbering, FDoc);
     p->RowProps = RowProps;
     p->CellProps = CellProps;
     if (SectionStart)
@@ -675,7 +679,7 @@ QByteArray TRtfDocument::TranslateRaw(const QByteArray& raw, const TRtfDocument*
     // numbers in the document they came from; in this one those numbers may stand for others.
     if (from == this || raw.isEmpty())
         return raw;
-    static const std::set<QByteArray> fontWords = {"f", "af"};
+    static const std::set<QByteArray> fontWords = {"f", "af", "pnf"};
     static const std::set<QByteArray> colorWords = {"cf",      "cb",      "highlight", "chcbpat", "chcfpat",
                                                     "ulc",     "cbpat",   "cfpat",     "brdrcf",  "clcbpat",
                                                     "clcfpat", "trcbpat", "trcfpat"};

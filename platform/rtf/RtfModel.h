@@ -131,7 +131,8 @@ struct TParProps
     int ListLevel = 0;
     int OutlineLevel = -1;
     std::vector<TTabStop> Tabs;
-    QByteArray Extra; // borders, shading and other paragraph controls carried as written
+    QByteArray Extra;        // borders, shading and other paragraph controls carried as written
+    QByteArray OldNumbering; // the {\*\pn ...} group of old-style numbering, as written
     // TParGiven: written again even at their defaults, so that they still override the paragraph's
     // style as they did in the file.
     uint32_t Given = 0;
@@ -270,6 +271,7 @@ public:
     bool NewPage = true;     // \sbkpage (the default) against \sbknone
     uint32_t Select = 0;     // TWPSectionSelect
     int PageNumberStart = 1; // with wpsec_ResetPageNumber
+    QByteArray Extra;        // columns and their spacing, carried as written
     bool operator==(const TRtfSection&) const = default;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/rtf/RtfReader.h"
 
 #include "platform/rtf/RtfCodePage.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QFile>
 
@@ -296,6 +297,9 @@ private:
     void StartHeaderFooter(TWPPagePropertyKind kind, char letter);
     void FinishBlocks();
     void FinishFontEntry();
+    const TRtfCodePage* FontCodePage(int number) const;
+    QByteArray InDeclaredEncoding(const QByteArray& raw, const TRtfCodePage* cp) const;
+    QByteArray WithResultParagraph(const QByteArray& raw);
 
     const QByteArray& FData;
     const char* d;
@@ -828,6 +832,12 @@ bool TParser::HandleParProp(const TWord& w, const TControl& c)
                w == "nowwrap" || w == "rtlpar" || w == "ltrpar" || w == "faauto" || w == "adjustright" ||
                w == "aspalpha" || w == "aspnum" || w == "nooverflow" || w.startsWith("bg")) {
         extra();
+    } else if (w.startsWith("pos") || w.startsWith("abs") || w == "pvmrg" || w == "pvpg" || w == "pvpara" ||
+               w == "phmrg" || w == "phpg" || w == "phcol" || w == "dxfrtext" || w.startsWith("dfrmtxt") ||
+               w.startsWith("frmtx") || w == "nowrap" || w == "overlay" || w.startsWith("wrap") ||
+               w.startsWith("dropcap")) {
+        // A positioned frame (an address placed for a window envelope) keeps its place and size.
+        extra();
     } else {
         return false;
     }
@@ -864,9 +874,9 @@ bool TParser::HandleTableProp(const TWord& w, const TControl& c)
     } else if (w == "trrh") {
         def.Row.Height = c.Param;
     } else if (w == "trhdr") {
-        def.Row.HeaderRow = true;
+        def.Row.HeaderRow = !c.HasParam || c.Param != 0;
     } else if (w == "trkeep") {
-        def.Row.KeepTogether = true;
+        def.Row.KeepTogether = !c.HasParam || c.Param != 0;
     } else if (w == "clvertalt") {
         def.Pending.VAlign = 0;
     } else if (w == "clvertalc") {
@@ -934,13 +944,19 @@ bool TParser::HandleSectionProp(const TWord& w, const TControl& c)
     } else if (w == "margb") {
         FDoc.Page.MarginB = c.Param;
     } else if (w == "landscape") {
-        FDoc.Page.Landscape = true;
+        FDoc.Page.Landscape = !c.HasParam || c.Param != 0;
     } else if (w == "headery") {
         FDoc.Page.HeaderY = c.Param;
     } else if (w == "footery") {
         FDoc.Page.FooterY = c.Param;
     } else if (w == "facingp") {
-        FDoc.FacingPages = true;
+        FDoc.FacingPages = !c.HasParam || c.Param != 0;
+    } else if (w == "cols" || w == "colsx" || w == "colno" || w == "colsr" || w == "colw" ||
+               w == "linebetcol") {
+        // Columns are laid out by the reading program; a column break needs them to stay one.
+        sec.Extra += '\\' + w.Bytes();
+        if (c.HasParam)
+            sec.Extra += QByteArray::number(c.Param);
     } else if (w == "pgwsxn" || w == "pghsxn" || w == "marglsxn" || w == "margrsxn" || w == "margtsxn" ||
                w == "margbsxn" || w == "lndscpsxn") {
         // A section's own page setup is what a word processor lays it out by; the document keeps
@@ -998,13 +1014,195 @@ void TParser::FinishFontEntry()
         FDoc.DefaultFont = FFontByNumber[FDeffNumber];
 }
 
+const TRtfCodePage* TParser::FontCodePage(int number) const
+{
+    const auto it = FFontByNumber.find(number);
+    if (it == FFontByNumber.end())
+        return nullptr;
+    const TRtfFont& f = FDoc.Fonts[size_t(it->second)];
+    const int cp = f.CodePage > 0
+                       ? f.CodePage
+                       : (f.Charset >= 0 && f.Charset != 1 ? TRtfCodePage::FromCharset(f.Charset) : -1);
+    return TRtfCodePage::Get(cp < 0 ? FDoc.AnsiCodePage : cp);
+}
+
+// A group kept as written (list definitions, styles, fields) has its bytes in the code page of the
+// file it came from, while the writer declares Windows-1252: every byte of another code page
+// becomes the character it stands for, as \uN. Symbol fonts keep their bytes, as the writer does.
+QByteArray TParser::InDeclaredEncoding(const QByteArray& raw, const TRtfCodePage* cp) const
+{
+    const auto keeps = [](const TRtfCodePage* page) {
+        return page->Number() == 1252 || page->Number() == TRtfCodePage::Symbol;
+    };
+    const char* r = raw.constData();
+    const int m = int(raw.size());
+    bool high = false;
+    for (int i = 0; i < m && !high; ++i)
+        high = uint8_t(r[i]) >= 0x80 || (r[i] == '\\' && i + 1 < m && r[i + 1] == '\'');
+    if (!high && keeps(cp))
+        return raw;
+    struct TLevel
+    {
+        const TRtfCodePage* Cp;
+        int Uc;
+    };
+    std::vector<TLevel> stack{TLevel{cp, FStack.back().Uc}};
+    QByteArray out;
+    out.reserve(raw.size() + 16);
+    int skip = 0; // fallback characters of a \uN still to come
+    int pendingLead = -1;
+    const auto put = [&](uint8_t b, const QByteArray& as) {
+        const TLevel& l = stack.back();
+        if (skip > 0) {
+            --skip;
+            out += b >= 0x80 ? QByteArray("?") : as;
+            return;
+        }
+        QString chars;
+        if (pendingLead >= 0) {
+            // the second byte of a double-byte character may lie below 0x80
+            chars = l.Cp->DecodePair(uint8_t(pendingLead), b);
+            pendingLead = -1;
+        } else if (b < 0x80 || keeps(l.Cp)) {
+            out += as;
+            return;
+        } else if (l.Cp->IsLeadByte(b)) {
+            pendingLead = b;
+            return;
+        } else {
+            chars = l.Cp->Decode(b);
+        }
+        for (QChar ch : chars) {
+            out += "\\u" + QByteArray::number(int(int16_t(ch.unicode())));
+            out += l.Uc > 0 ? QByteArray(l.Uc, '?') : QByteArray(" ");
+        }
+    };
+    int i = 0;
+    while (i < m) {
+        const char ch = r[i];
+        if (ch == '{') {
+            stack.push_back(stack.back());
+            // A list level names its font after its text; the text is in that font's code page.
+            const TControl first = i + 1 < m && r[i + 1] == '\\' ? ReadControl(r, m, i + 1) : TControl();
+            if (first.Word == "listlevel") {
+                const int e = FindGroupEnd(r, m, i);
+                for (int k = first.End; k < e;) {
+                    if (r[k] == '{') {
+                        k = FindGroupEnd(r, m, k) + 1;
+                    } else if (r[k] == '\\') {
+                        const TControl c = ReadControl(r, m, k);
+                        if (c.Word == "f" && c.HasParam)
+                            if (const TRtfCodePage* f = FontCodePage(c.Param))
+                                stack.back().Cp = f;
+                        k = std::max(c.End, k + 1);
+                    } else {
+                        ++k;
+                    }
+                }
+            }
+            out += ch;
+            ++i;
+            continue;
+        }
+        if (ch == '}') {
+            if (stack.size() > 1)
+                stack.pop_back();
+            skip = 0;
+            out += ch;
+            ++i;
+            continue;
+        }
+        if (ch != '\\') {
+            if (ch != '\r' && ch != '\n')
+                put(uint8_t(ch), QByteArray(1, ch));
+            else
+                out += ch;
+            ++i;
+            continue;
+        }
+        const TControl c = ReadControl(r, m, i);
+        if (c.Symbol == '\'' && i + 3 < m && HexValue(r[i + 2]) >= 0 && HexValue(r[i + 3]) >= 0) {
+            put(uint8_t(HexValue(r[i + 2]) * 16 + HexValue(r[i + 3])), raw.mid(i, 4));
+            i += 4;
+            continue;
+        }
+        out.append(r + i, std::max(c.End, i + 1) - i);
+        if (c.Word == "u") {
+            skip = stack.back().Uc;
+        } else if (!c.Word.isEmpty() || c.Symbol) {
+            skip = 0;
+            if (c.Word == "uc" && c.HasParam)
+                stack.back().Uc = std::clamp(c.Param, 0, 16);
+            else if ((c.Word == "f" || c.Word == "pnf") && c.HasParam)
+                if (const TRtfCodePage* f = FontCodePage(c.Param))
+                    stack.back().Cp = f;
+        }
+        i = std::max(c.End, i + 1);
+        if (c.Word == "bin" && c.HasParam && c.Param > 0) {
+            const int len = int(std::min<int64_t>(c.Param, m - i));
+            out.append(r + i, len);
+            i += len;
+        }
+    }
+    return out;
+}
+
+// A field's result that holds paragraph breaks (a table of contents) sets its first paragraph in
+// the properties around the field, which are also the last one's: they are set again at the start
+// of the result, so that the first paragraph keeps its own style and tab stops wherever the field
+// is written.
+QByteArray TParser::WithResultParagraph(const QByteArray& raw)
+{
+    const char* r = raw.constData();
+    const int m = int(raw.size());
+    // The control words in order, so that an escaped backslash in the instruction finds nothing.
+    const auto next = [&](int i) {
+        const TControl c = ReadControl(r, m, i);
+        int end = std::max(c.End, i + 1);
+        if (c.Word == "bin" && c.HasParam && c.Param > 0)
+            end = int(std::min<int64_t>(int64_t(end) + c.Param, m));
+        return std::pair<TControl, int>(c, end);
+    };
+    int start = -1;
+    for (int i = 0; i < m && start < 0;) {
+        if (r[i] != '\\') {
+            ++i;
+            continue;
+        }
+        const auto [c, end] = next(i);
+        if (c.Word == "fldrslt")
+            start = c.End;
+        i = end;
+    }
+    if (start < 0)
+        return raw;
+    for (int i = start; i < m;) {
+        if (r[i] != '\\') {
+            ++i;
+            continue;
+        }
+        const auto [c, end] = next(i);
+        if (c.Word == "pard")
+            return raw; // the result sets its first paragraph itself
+        if (c.Word == "par" || c.Word == "sect") {
+            QByteArray props = "\\pard";
+            if (S().InTable)
+                props += "\\intbl\\itap" + QByteArray::number(std::max(1, S().Itap));
+            props += TRtfWriter::ParPropsRtf(S().Par) + ' ';
+            return raw.left(start) + props + raw.mid(start);
+        }
+        i = end;
+    }
+    return raw;
+}
+
 void TParser::ReadStyle(int& pos)
 {
     // A stylesheet entry: kept as written, with its number and name.
     const int open = S().GroupStart;
     const int end = FindGroupEnd(d, n, open);
     TRtfStyle st;
-    st.Rtf = CloseGroups(FData.mid(open, std::min(end + 1, n) - open));
+    st.Rtf = InDeclaredEncoding(CloseGroups(FData.mid(open, std::min(end + 1, n) - open)), S().Cp);
     int i = open + 1;
     QByteArray name;
     bool numbered = false;
@@ -1201,7 +1399,8 @@ void TParser::ReadField(int wordPos, int& pos)
         obj->Params = checked ? QStringLiteral("true") : QStringLiteral("false");
     } else {
         obj->ObjType = wpobjForeign;
-        obj->Raw = CloseGroups("{" + FData.mid(wordPos, end - wordPos));
+        obj->Raw = WithResultParagraph(
+            InDeclaredEncoding(CloseGroups("{" + FData.mid(wordPos, end - wordPos)), S().Cp));
     }
     pos = end;
     if (S().Dest == TDest::Normal)
@@ -1413,7 +1612,8 @@ void TParser::HandleControl(const TControl& c, int& pos, bool ignorable)
     if (w == "listtable" || w == "listoverridetable") {
         const int open = s.GroupStart;
         const int end = FindGroupEnd(d, n, open);
-        FDoc.ListTables.append(CloseGroups(FData.mid(open, std::min(end + 1, n) - open)));
+        FDoc.ListTables.append(
+            InDeclaredEncoding(CloseGroups(FData.mid(open, std::min(end + 1, n) - open)), S().Cp));
         pos = end;
         return;
     }
@@ -1439,7 +1639,7 @@ void TParser::HandleControl(const TControl& c, int& pos, bool ignorable)
         auto obj = std::make_unique<TRtfTextObject>();
         obj->ObjType = wpobjForeign;
         const int end = FindGroupEnd(d, n, s.GroupStart);
-        obj->Raw = CloseGroups("{" + FData.mid(start, end - start));
+        obj->Raw = InDeclaredEncoding(CloseGroups("{" + FData.mid(start, end - start)), S().Cp);
         pos = end;
         if (s.Dest == TDest::Normal)
             InsertObject(std::move(obj));
@@ -1484,9 +1684,20 @@ void TParser::HandleControl(const TControl& c, int& pos, bool ignorable)
         SkipGroup(pos);
         return;
     }
-    if (w == "info" || w == "pntext" || w == "pn" || w == "listtext" || w == "xe" || w == "tc" ||
-        w == "private" || w == "template" || w == "revtbl" || w == "filetbl" || w == "fldrslt" ||
-        w == "fldinst" || w == "txe" || w == "rxe" || w == "author" || w == "operator" || w == "title") {
+    if (w == "pn") {
+        // Old-style numbering, as WordPad and older Word write it, stays with its paragraph as
+        // written; its \pntext is only the number shown to readers that know no numbering.
+        const int open = s.GroupStart;
+        const int end = FindGroupEnd(d, n, open);
+        if (FStack.size() >= 2 && s.Dest == TDest::Normal)
+            FStack[FStack.size() - 2].Par.OldNumbering =
+                InDeclaredEncoding(CloseGroups(FData.mid(open, std::min(end + 1, n) - open)), s.Cp);
+        pos = end;
+        return;
+    }
+    if (w == "info" || w == "pntext" || w == "listtext" || w == "xe" || w == "tc" || w == "private" ||
+        w == "template" || w == "revtbl" || w == "filetbl" || w == "fldrslt" || w == "fldinst" ||
+        w == "txe" || w == "rxe" || w == "author" || w == "operator" || w == "title") {
         SkipGroup(pos);
         return;
     }

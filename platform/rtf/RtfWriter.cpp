@@ -51,6 +51,76 @@ private:
     std::string FData;
 };
 
+// The controls of a paragraph's properties, after its \pard; list numbers are taken through
+// listMap where a section numbers its lists anew.
+void PutParProps(TBuf& out, const TParProps& p, const std::map<int, int>* listMap)
+{
+    const auto Num = [&](const char* word, int v) {
+        out += word;
+        out.Number(v);
+    };
+    if (p.Style != 0)
+        Num("\\s", p.Style);
+    // Readers take the numbering's indents from the controls that follow it.
+    out += p.OldNumbering;
+    static const char* align[] = {"\\ql", "\\qc", "\\qr", "\\qj"};
+    const auto given = [&](uint32_t bit) {
+        return (p.Given & bit) != 0;
+    };
+    if (p.Align > 0 && p.Align < 4)
+        out += align[p.Align];
+    else if (given(pgAlign))
+        out += align[0];
+    if (p.LeftIndent || given(pgLeftIndent))
+        Num("\\li", p.LeftIndent);
+    if (p.RightIndent || given(pgRightIndent))
+        Num("\\ri", p.RightIndent);
+    if (p.FirstIndent || given(pgFirstIndent))
+        Num("\\fi", p.FirstIndent);
+    if (p.SpaceBefore || given(pgSpaceBefore))
+        Num("\\sb", p.SpaceBefore);
+    if (p.SpaceAfter || given(pgSpaceAfter))
+        Num("\\sa", p.SpaceAfter);
+    if (p.LineSpacing || given(pgLineSpacing)) {
+        Num("\\sl", p.LineSpacing);
+        Num("\\slmult", p.LineMulti ? 1 : 0);
+    }
+    if (p.KeepTogether)
+        out += "\\keep";
+    else if (given(pgKeepTogether))
+        out += "\\keep0";
+    if (p.KeepNext)
+        out += "\\keepn";
+    else if (given(pgKeepNext))
+        out += "\\keepn0";
+    if (p.PageBreakBefore)
+        out += "\\pagebb";
+    else if (given(pgPageBreakBefore))
+        out += "\\pagebb0";
+    if (p.ListOverride) {
+        int ls = p.ListOverride;
+        if (listMap) {
+            const auto it = listMap->find(ls);
+            if (it != listMap->end())
+                ls = it->second;
+        }
+        Num("\\ls", ls);
+        Num("\\ilvl", p.ListLevel);
+    }
+    if (p.OutlineLevel >= 0)
+        Num("\\outlinelevel", p.OutlineLevel);
+    static const char* kinds[] = {"", "\\tqc", "\\tqr", "\\tqdec"};
+    static const char* leaders[] = {"", "\\tldot", "\\tlhyph", "\\tlul", "\\tlth", "\\tleq"};
+    for (const TTabStop& t : p.Tabs) {
+        if (t.Kind > 0 && t.Kind < 4)
+            out += kinds[t.Kind];
+        if (t.Leader > 0 && t.Leader < 6)
+            out += leaders[t.Leader];
+        Num("\\tx", t.Pos);
+    }
+    out += p.Extra;
+}
+
 class TOut
 {
 public:
@@ -166,6 +236,7 @@ void TOut::WriteHeader()
 void TOut::WriteSectionProps(const TRtfSection& sec, int index)
 {
     FOut += "\\sectd";
+    FOut += sec.Extra;
     if (!sec.NewPage)
         FOut += "\\sbknone";
     if (sec.Select & wpsec_ResetPageNumber) {
@@ -273,64 +344,7 @@ void TOut::WriteUnits(const TRtfParagraph* first, bool body)
 
 void TOut::WriteParProps(const TParProps& p)
 {
-    if (p.Style != 0)
-        Num("\\s", p.Style);
-    static const char* align[] = {"\\ql", "\\qc", "\\qr", "\\qj"};
-    const auto given = [&](uint32_t bit) {
-        return (p.Given & bit) != 0;
-    };
-    if (p.Align > 0 && p.Align < 4)
-        FOut += align[p.Align];
-    else if (given(pgAlign))
-        FOut += align[0];
-    if (p.LeftIndent || given(pgLeftIndent))
-        Num("\\li", p.LeftIndent);
-    if (p.RightIndent || given(pgRightIndent))
-        Num("\\ri", p.RightIndent);
-    if (p.FirstIndent || given(pgFirstIndent))
-        Num("\\fi", p.FirstIndent);
-    if (p.SpaceBefore || given(pgSpaceBefore))
-        Num("\\sb", p.SpaceBefore);
-    if (p.SpaceAfter || given(pgSpaceAfter))
-        Num("\\sa", p.SpaceAfter);
-    if (p.LineSpacing || given(pgLineSpacing)) {
-        Num("\\sl", p.LineSpacing);
-        Num("\\slmult", p.LineMulti ? 1 : 0);
-    }
-    if (p.KeepTogether)
-        FOut += "\\keep";
-    else if (given(pgKeepTogether))
-        FOut += "\\keep0";
-    if (p.KeepNext)
-        FOut += "\\keepn";
-    else if (given(pgKeepNext))
-        FOut += "\\keepn0";
-    if (p.PageBreakBefore)
-        FOut += "\\pagebb";
-    else if (given(pgPageBreakBefore))
-        FOut += "\\pagebb0";
-    if (p.ListOverride) {
-        int ls = p.ListOverride;
-        if (FListMap) {
-            const auto it = FListMap->find(ls);
-            if (it != FListMap->end())
-                ls = it->second;
-        }
-        Num("\\ls", ls);
-        Num("\\ilvl", p.ListLevel);
-    }
-    if (p.OutlineLevel >= 0)
-        Num("\\outlinelevel", p.OutlineLevel);
-    static const char* kinds[] = {"", "\\tqc", "\\tqr", "\\tqdec"};
-    static const char* leaders[] = {"", "\\tldot", "\\tlhyph", "\\tlul", "\\tlth", "\\tleq"};
-    for (const TTabStop& t : p.Tabs) {
-        if (t.Kind > 0 && t.Kind < 4)
-            FOut += kinds[t.Kind];
-        if (t.Leader > 0 && t.Leader < 6)
-            FOut += leaders[t.Leader];
-        Num("\\tx", t.Pos);
-    }
-    FOut += p.Extra;
+    PutParProps(FOut, p, FListMap);
 }
 
 void TOut::WriteAttr(const TCharAttr& a)
@@ -722,6 +736,13 @@ QByteArray TRtfWriter::EscapeUnicode(const QString& text)
         }
     }
     return out;
+}
+
+QByteArray TRtfWriter::ParPropsRtf(const TParProps& props)
+{
+    TBuf out;
+    PutParProps(out, props, nullptr);
+    return out.Take();
 }
 
 QByteArray TRtfWriter::Write(const TRtfDocument& doc) const

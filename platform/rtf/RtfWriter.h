@@ -20,4 +20,6 @@ public:
 
     // Text escaped for a destination that is read as plain text (names, field parts).
     static QByteArray EscapeUnicode(const QString& text);
+    // The controls that give a paragraph these properties, as they follow its \pard.
+    static QByteArray ParPropsRtf(const TParProps& props);
 };

@@ -4,6 +4,7 @@
 #include "platform/sql/Sql.h"
 #include "tests/casedb/CaseFiles.h"
 #include "tests/common/FileBytes.h"
+#include "tests/common/FileModesEnforced.h"
 
 #include <QtTest>
 
@@ -148,6 +149,8 @@ void TestGlobalDB::failedCompactionLeavesCaseWhole()
     QFETCH(QString, damage);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Ekberg.skf"));
+    // As root a read-only mode stops nothing; the row is about a file the user may not write.
+    TFileModesEnforced enforced;
     if (damage == QLatin1String("not a database")) {
         WriteAll(file, QByteArray(8192, 'x'));
     } else if (damage != QLatin1String("missing file")) {
@@ -162,8 +165,8 @@ void TestGlobalDB::failedCompactionLeavesCaseWhole()
             f.write(QByteArray(65536, '\xA5'));
         } else {
             QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup);
-            if (QFileInfo(file).isWritable())
-                QSKIP("running with rights that ignore file permissions");
+            QFile probe(file);
+            QVERIFY(!probe.open(QIODevice::ReadWrite));
         }
     }
     const QByteArray caseBytes = ReadAll(file);

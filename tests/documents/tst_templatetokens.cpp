@@ -65,6 +65,7 @@ private slots:
     void bandKeywords();
     void fiveParagraphExample();
     void tokenSplitOverThreeRuns();
+    void groupAndBandTokensSplitOverRuns();
     void headerAndFooterTokensStayLiteral();
     void wordTemplate();
     void headerBandTakesPicturesAlong();
@@ -197,6 +198,23 @@ void TestTemplateTokens::edgeCases_data()
            "\"[:HEADERF \"a\" +afterstretch -start +ifselected +between +keep @p]\"\npar \"x\"\n";
     QTest::newRow("footer in the last paragraph")
         << QStringList{"x", "[:FOOTER \"a\"]"} << 0u << "par \"x\"\nfooter-band \"[:FOOTER \"a\"]\"\n";
+    QTest::newRow("empty and odd fields")
+        << QStringList{"[] x", "[]", "[:]", "[#]", "[[5.3]] x"} << 0u
+        << "par \"<F1 name=\"\" params=\"\" source=\"\"></F1> x\"\npar \"[]\"\n"
+           "par \"<F2 name=\":\" params=\"\" source=\"\">:</F2>\"\n"
+           "par \"<F3 name=\"#\" params=\"\" source=\"\">#</F3>\"\n"
+           "par \"<F4 name=\"[5.3\" params=\"\" source=\"\">[5.3</F4>] x\"\n";
+    QTest::newRow("empty band") << QStringList{"[:] x", "y"} << 16u << "par !error \"[:] x\"\npar \"y\"\n";
+    // "[#/]" less its last slash is an empty opening token
+    QTest::newRow("empty group and its slash")
+        << QStringList{"[#] x", "[#/] x"} << 1u << "par !error \"[#] x\"\npar !error \"[#/] x\"\n";
+    QTest::newRow("no-break space is no blank")
+        << QStringList{QStringLiteral("[A1\u00A0] [\u00A0A2] [ A3]"), QStringLiteral("[#G\u00A0]"), "x",
+                       "[#/G]"}
+        << 3u
+        << QStringLiteral("par \"<F1 name=\"A1\u00A0\" params=\"\" source=\"\">A1\u00A0</F1> "
+                          "<F2 name=\"\u00A0A2\" params=\"\" source=\"\">\u00A0A2</F2> [ A3]\"\n"
+                          "par !error \"[#G\u00A0]\"\npar \"x\"\npar !error \"[#/G]\"\n");
     QTest::newRow("blanks before a band") << QStringList{" \t[:TEXT]"} << 0u
                                           << "data-band {name=\"TEXT\" alias=\"\" show=0 options=1 cond=0} "
                                              "\" \\t[:TEXT]\"\n";
@@ -306,6 +324,30 @@ void TestTemplateTokens::tokenSplitOverThreeRuns()
     QVERIFY(p->CharAttr(12).Style & afsBold);
     QVERIFY(p->CharAttr(9).Style & afsItalic);
     QCOMPARE(p->CharAttr(11).Underline, 1);
+}
+
+void TestTemplateTokens::groupAndBandTokensSplitOverRuns()
+{
+    // A word processor splits group and band tokens into runs as it does fields; a table inside a
+    // group goes with the group, its cells' fields converted and its band token left as text.
+    TRtfDocument doc;
+    TRtfReader().Read("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard {\\b [}{\\i #Ra}{der \"5\"]}\\par"
+                      "\\pard {[:}{\\ul DA}TA]\\par\\pard Rad {[}A1{]}\\par"
+                      "\\trowd\\cellx2000\\cellx4000\\pard\\intbl {[1.}1]\\cell [:DATA]\\cell\\row"
+                      "\\pard {[#/}{\\b Rader]}\\par\\pard Slut\\par}",
+                      doc);
+    QCOMPARE(Convert(doc), 0u);
+    QCOMPARE(Tree(doc), QStringLiteral(R"(group {name="Rader" alias="" show=0 options=0 cond=0} "[#Rader "5"]"
+  data-band {name="DATA" alias="" show=0 options=1 cond=0} "[:DATA]"
+  par "Rad <F1 name="A1" params="" source="">A1</F1>"
+  table
+    row
+      cell
+        par "<F2 name="1.1" params="" source="">1.1</F2>"
+      cell
+        par "[:DATA]"
+par "Slut"
+)"));
 }
 
 void TestTemplateTokens::headerAndFooterTokensStayLiteral()

@@ -192,6 +192,73 @@ private slots:
         QTRY_COMPARE(folder.Lines("QuarvHelp.exe", "arg"), QStringList{"first"});
     }
 
+    // The asked show state goes to the window manager as soon as the launcher finds the window:
+    // a minimise or maximise request for that window, and none for the normal state. A second
+    // connection listens on the root window as a window manager does.
+    void WindowStateReachesTheWindowManager_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QStringList>("requests");
+        QTest::newRow("normal") << int(wNormal) << QStringList{};
+        QTest::newRow("minimised") << int(wMinimized) << QStringList{"WM_CHANGE_STATE 3"};
+        QTest::newRow("maximised") << int(wMaximized)
+                                   << QStringList{"_NET_WM_STATE 1 _NET_WM_STATE_MAXIMIZED_VERT "
+                                                  "_NET_WM_STATE_MAXIMIZED_HORZ 1"};
+    }
+    void WindowStateReachesTheWindowManager()
+    {
+        QFETCH(int, state);
+        QFETCH(QStringList, requests);
+        xcb_connection_t* manager = xcb_connect(nullptr, nullptr);
+        QVERIFY(!xcb_connection_has_error(manager));
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(manager)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(manager, root, XCB_CW_EVENT_MASK, &mask);
+        free(xcb_get_input_focus_reply(manager, xcb_get_input_focus(manager), nullptr));
+
+        TStandInFolder folder;
+        folder.UseAsProgramDir();
+        QVERIFY(folder.Place("Mivra.exe"));
+        TAppExec exec;
+        exec.SetApplication("Mivra.exe");
+        exec.SetWindowState(TWinState(state));
+        QVERIFY(exec.Execute());
+        QTRY_VERIFY_WITH_TIMEOUT(exec.GetRunning(), 10000);
+        const TWindowId window = exec.GetAppInfo().Wnd;
+        // A second read looks for nothing and asks for nothing again.
+        QVERIFY(exec.GetRunning());
+        Sync();
+        const auto name = [&](xcb_atom_t atom) {
+            xcb_get_atom_name_reply_t* r =
+                xcb_get_atom_name_reply(manager, xcb_get_atom_name(manager, atom), nullptr);
+            const QString text =
+                r ? QString::fromLatin1(xcb_get_atom_name_name(r), xcb_get_atom_name_name_length(r))
+                  : QString();
+            free(r);
+            return text;
+        };
+        QStringList got;
+        QTest::qWait(300);
+        free(xcb_get_input_focus_reply(manager, xcb_get_input_focus(manager), nullptr));
+        while (xcb_generic_event_t* e = xcb_poll_for_event(manager)) {
+            if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+                const QString type = name(m->type);
+                if (m->window == window && (type == "WM_CHANGE_STATE" || type == "_NET_WM_STATE")) {
+                    QString line = type + QLatin1Char(' ') + QString::number(m->data.data32[0]);
+                    if (type == "_NET_WM_STATE")
+                        line += QLatin1Char(' ') + name(m->data.data32[1]) + QLatin1Char(' ') +
+                                name(m->data.data32[2]) + QLatin1Char(' ') +
+                                QString::number(m->data.data32[3]);
+                    got << line;
+                }
+            }
+            free(e);
+        }
+        xcb_disconnect(manager);
+        QCOMPARE(got, requests);
+    }
+
     void TwoQuickStartsBeforeAWindowStartTwoCopies()
     {
         TStandInFolder folder;

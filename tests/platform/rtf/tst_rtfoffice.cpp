@@ -150,6 +150,8 @@ private slots:
     void appendedLetterKeepsItsBulletFont();
     void appendedLetterKeepsItsStyles();
     void officeShowsTheTemplatesHeaders();
+    void officeShowsWordFilesAlike_data();
+    void officeShowsWordFilesAlike();
 };
 
 void TestRtfOffice::initTestCase()
@@ -510,6 +512,49 @@ void TestRtfOffice::appendedLetterKeepsItsStyles()
     const QStringList expected = WordBoxes(dir, tmpl);
     QVERIFY(expected.size() > 3);
     QCOMPARE(WordBoxes(dir, file), expected);
+}
+
+void TestRtfOffice::officeShowsWordFilesAlike_data()
+{
+    // Files as Word and WordPad write them, with the page count that shows the fixture is whole.
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("old-style numbering") << QStringLiteral("oldnumbering.rtf") << 1;
+    QTest::newRow("positioned address frame") << QStringLiteral("frame.rtf") << 3;
+    QTest::newRow("facing pages off") << QStringLiteral("facingp0.rtf") << 3;
+    QTest::newRow("list in another code page") << QStringLiteral("listcodepage.rtf") << 1;
+    QTest::newRow("two columns") << QStringLiteral("columns.rtf") << 1;
+    QTest::newRow("field result of two paragraphs") << QStringLiteral("fieldresult.rtf") << 1;
+    QTest::newRow("nested table") << QStringLiteral("nestedtable.rtf") << 1;
+}
+
+void TestRtfOffice::officeShowsWordFilesAlike()
+{
+    // LibreOffice shows what we read and write of the file as it shows the file itself: the same
+    // text, and the same pages laid out alike, headers and footers included.
+    QFETCH(QString, fixture);
+    QFETCH(int, pages);
+    QTemporaryDir dir;
+    const QString original = dir.filePath(QStringLiteral("original.rtf"));
+    QVERIFY(QFile::copy(QStringLiteral(SKIFTRA_TEST_SOURCE_DIR "/fixtures/word/") + fixture, original));
+    TWPRichText doc;
+    doc.LoadFromFile(original);
+    const QString ours = dir.filePath(QStringLiteral("ours.rtf"));
+    doc.SaveToFile(ours);
+    const auto text = [&](const QString& file) {
+        QString t =
+            ReadText(Convert(dir, file, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt")));
+        return t.remove(QChar(0xFEFF));
+    };
+    const QString expectedText = text(original);
+    QVERIFY2(expectedText.size() > 20, qPrintable(expectedText));
+    QCOMPARE(text(ours), expectedText);
+    const QString expected = PdfText(Convert(dir, original, QStringLiteral("pdf"), QStringLiteral("pdf")));
+    QStringList expectedPages = expected.split(QLatin1Char('\f'));
+    while (!expectedPages.isEmpty() && expectedPages.last().trimmed().isEmpty())
+        expectedPages.removeLast();
+    QCOMPARE(expectedPages.size(), pages);
+    QCOMPARE(PdfText(Convert(dir, ours, QStringLiteral("pdf"), QStringLiteral("pdf"))), expected);
 }
 
 QTEST_MAIN(TestRtfOffice)

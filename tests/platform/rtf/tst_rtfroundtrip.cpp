@@ -74,6 +74,7 @@ private slots:
     void codePages_data();
     void codePages();
     void writerEncoding();
+    void keptGroupsInTheDeclaredEncoding();
     void roundTripFixtures_data();
     void roundTripFixtures();
     void nestedTables();
@@ -163,6 +164,24 @@ void TestRtfRoundTrip::writerEncoding()
     QCOMPARE(BodyText(*Read(rtf)), p->Text());
 }
 
+void TestRtfRoundTrip::keptGroupsInTheDeclaredEncoding()
+{
+    // Groups kept as written (a style, list levels, a field) of a Cyrillic file: their letters are
+    // written as characters, since the writer declares Windows-1252; a symbol font keeps its byte.
+    const auto doc =
+        Read("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}{\\f1\\fcharset2 Symbol;}}"
+             "{\\stylesheet{\\s1 \\'c7\\'e0\\'e3;}}{\\*\\listtable{\\list{\\listlevel{\\leveltext\\'02"
+             "\\'e0\\'00;}\\f0}{\\listlevel{\\leveltext\\'01\\'b7;}\\f1}\\listid1}}\\pard\\f0 "
+             "{\\field{\\*\\fldinst DATE}{\\fldrslt \\'e4{\\uc1\\u1076\\'e4}}}\\par}");
+    const QByteArray written = TRtfWriter().Write(*doc);
+    QVERIFY2(written.contains("\\ansicpg1252"), written.constData());
+    QVERIFY2(written.contains("{\\s1 \\u1047?\\u1072?\\u1075?;}"), written.constData());
+    QVERIFY2(written.contains("{\\leveltext\\'02\\u1072?\\'00;}"), written.constData());
+    QVERIFY2(written.contains("{\\leveltext\\'01\\'b7;}"), written.constData());
+    QVERIFY2(written.contains("\\fldrslt \\u1076?{\\uc1\\u1076?}"), written.constData());
+    QCOMPARE(TRtfWriter().Write(*Read(written)), written);
+}
+
 void TestRtfRoundTrip::roundTripFixtures_data()
 {
     QTest::addColumn<QString>("file");
@@ -172,6 +191,9 @@ void TestRtfRoundTrip::roundTripFixtures_data()
     QTest::newRow("fields and pictures") << QStringLiteral("objects.rtf");
     QTest::newRow("office style") << QStringLiteral("office/formatting.rtf");
     QTest::newRow("word style") << QStringLiteral("word.rtf");
+    for (const char* name :
+         {"oldnumbering", "frame", "facingp0", "listcodepage", "columns", "fieldresult", "nestedtable"})
+        QTest::newRow(name) << QStringLiteral("word/%1.rtf").arg(QLatin1String(name));
 }
 
 void TestRtfRoundTrip::roundTripFixtures()
@@ -330,6 +352,9 @@ void TestRtfRoundTrip::blocksAReaderWouldShow_data()
     QTest::newRow("left and right with facingp")
         << QByteArray("\\facingp{\\headerl \\pard L\\par}{\\headerr \\pard R\\par}")
         << QStringList{"header even L", "header odd R"};
+    QTest::newRow("left and right with facingp0")
+        << QByteArray("\\facingp0{\\headerl \\pard L\\par}{\\headerr \\pard R\\par}")
+        << QStringList{"header all R"};
 }
 
 void TestRtfRoundTrip::blocksAReaderWouldShow()

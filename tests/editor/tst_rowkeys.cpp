@@ -1,0 +1,172 @@
+// The row keys on a real X server: the row submenu's enabling rule runs before a row shortcut
+// acts, so a key never runs a command the rule would refuse, whatever state the list reached by
+// other ways (the record navigator's buttons, a click in the list).
+#include "EditorFixture.h"
+
+#include "editor/PageFrames.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/dbctrls/DBGrid.h"
+#include "platform/dbctrls/DBNavigator.h"
+#include "platform/desktop/NativeWindows.h"
+#include "platform/desktop/RecordingDialogs.h"
+#include "platform/format/Format.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// In place of the asset page, which is not built here: its list in a grid.
+class TAssetList : public QWidget, public TListFrame
+{
+public:
+    explicit TAssetList(QWidget* owner) : QWidget(owner), Source(DM->TableTillg)
+    {
+        auto* layout = new QVBoxLayout(this);
+        Grid = new TDBGrid(this);
+        Grid->SetDataSource(&Source);
+        layout->addWidget(Grid);
+    }
+    ~TAssetList() override { delete Grid; }
+    void ShowFrame(TSumma Sum) override { DM->SetSummaFilter(Sum); }
+    TDataSource* ListDataSource() const override { return const_cast<TDataSource*>(&Source); }
+    QWidget* ListGrid() const override { return Grid; }
+    void PartyNamesChanged(const QString&, const QString&, const QString&, const QString&) override {}
+
+    TDataSource Source;
+    TDBGrid* Grid = nullptr;
+};
+
+} // namespace
+
+class TestRowKeys : public QObject
+{
+    Q_OBJECT
+
+    TEditorFixture Fx;
+    std::unique_ptr<TRecordingDialogs> Dialogs;
+    std::unique_ptr<TFormMain> F;
+    TAssetList* Assets = nullptr;
+    QString File;
+
+    int assetRows() const
+    {
+        return TEditorFixture::Value(File, QStringLiteral("SELECT COUNT(*) FROM Tillg")).toInt();
+    }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        Assets->Grid->setFocus();
+        QTRY_VERIFY(Assets->Grid->hasFocus());
+        QTest::keyClick(Assets->Grid, Qt::Key(key), modifiers);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!HasWindowSystem())
+            QSKIP("needs an X server");
+        AppFormatSettings = TFormatSettings::Swedish();
+        Dialogs = std::make_unique<TRecordingDialogs>();
+        QDir().mkpath(Fx.DataDir);
+        QFile ini(Fx.DataDir + QStringLiteral("/Skiftra.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Skiftra]\r\nRunOnce=1\r\n");
+    }
+
+    void init()
+    {
+        F = std::make_unique<TFormMain>();
+        Assets = new TAssetList(F->TabSheet4);
+        (new QVBoxLayout(F->TabSheet4))->addWidget(Assets);
+        F->FrameTillg1 = Assets;
+        F->show();
+        F->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(F.get()));
+        File = Fx.DataDir + QStringLiteral("/Lind.skf");
+        QString sql =
+            QStringLiteral("INSERT INTO Person1 (ID, Namn, Tilltal) VALUES (1, 'Karin Lind', 'Karin');"
+                           "INSERT INTO Person2 (ID, Namn, Tilltal) VALUES (2, 'Anders Lind', 'Anders');");
+        for (int i = 0; i < 3; ++i)
+            sql += QStringLiteral(
+                       "INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES (%1, 1, 'Sak %1', 100);")
+                       .arg(10 + i);
+        TEditorFixture::MakeCase(File, sql);
+        F->OpenDatabase(File);
+        QVERIFY(F->IsDatabaseOpen());
+        F->TreeView->setCurrentItem(F->NodeAt(2));
+        QTRY_COMPARE(F->PageControl->currentIndex(), 3);
+        QTRY_VERIFY(!F->TreeChangeDelay->isActive());
+    }
+
+    void cleanup()
+    {
+        if (DM->TableTillg->Active() && DM->TableTillg->State() != dsBrowse)
+            DM->TableTillg->Cancel();
+        F.reset();
+        QCOMPARE(Dialogs->Calls.size(), 0);
+    }
+    void cleanupTestCase() { Dialogs.reset(); }
+
+    // A row put into edit by the navigator's button, after the rule last ran on a browsing list:
+    // Ctrl+W finds Radera disabled and deletes nothing; the edit stays as it was. Once the change
+    // is taken back, the same key deletes the row.
+    void deleteKeyWaitsForTheRule()
+    {
+        press(Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(DM->TableTillg->RecNo(), 2);
+        QVERIFY(F->mRowDel->isEnabled());
+        QTest::mouseClick(F->DBNavigator->Button(nbEdit), Qt::LeftButton);
+        QCOMPARE(DM->TableTillg->State(), dsEdit);
+        DM->TableTillgTillgang->SetAsString(QStringLiteral("Ändrad"));
+        QVERIFY(F->mRowDel->isEnabled()); // nothing has run the rule since
+
+        press(Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(DM->TableTillg->State(), dsEdit);
+        QCOMPARE(DM->TableTillgTillgang->AsString(), QStringLiteral("Ändrad"));
+        QCOMPARE(DM->TableTillg->RecordCount(), 3);
+        QCOMPARE(assetRows(), 3);
+        QVERIFY(!F->mRowDel->isEnabled());
+
+        press(Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(DM->TableTillg->State(), dsBrowse);
+        press(Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(assetRows(), 2);
+        QCOMPARE(TEditorFixture::Value(File,
+                                       QStringLiteral("SELECT COUNT(*) FROM Tillg WHERE Tillgang = 'Sak 11'"))
+                     .toInt(),
+                 0);
+    }
+
+    // The same rule on the way in through the menu bar: the Edit menu opened with the mouse shows
+    // the row submenu's items as the list's state allows.
+    void menuShowsTheRule()
+    {
+        QTest::mouseClick(F->DBNavigator->Button(nbEdit), Qt::LeftButton);
+        QCOMPARE(DM->TableTillg->State(), dsEdit);
+        QMenuBar* bar = F->menuBar();
+        QAction* edit = F->mEdit->menuAction();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit).center());
+        QMenu* editMenu = F->mEdit;
+        QTRY_VERIFY(editMenu->isVisible());
+        QTest::mouseMove(editMenu, editMenu->actionGeometry(F->mRow->menuAction()).center());
+        QTest::mouseClick(editMenu, Qt::LeftButton, {},
+                          editMenu->actionGeometry(F->mRow->menuAction()).center());
+        QTRY_VERIFY(F->mRow->isVisible());
+        QVERIFY(!F->mRowDel->isEnabled());
+        QVERIFY(!F->mRowEdit->isEnabled());
+        QVERIFY(F->mRowSave->isEnabled());
+        F->mRow->close();
+        editMenu->close();
+        QCOMPARE(DM->TableTillg->RecordCount(), 3);
+    }
+};
+
+QTEST_MAIN(TestRowKeys)
+#include "tst_rowkeys.moc"
