@@ -1,0 +1,2 @@
+# The lot page's dialogs, and the page itself on case files made from the program's template.
+skiftra_add_test(tst_lottdialogs SOURCES tst_lottdialogs.cpp LIBS skiftra_editor)
