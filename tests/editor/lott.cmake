@@ -1,2 +1,4 @@
 # The lot page's dialogs, and the page itself on case files made from the program's template.
 skiftra_add_test(tst_lottdialogs SOURCES tst_lottdialogs.cpp LIBS skiftra_editor)
+skiftra_add_test(tst_lott SOURCES tst_lott.cpp EditorFixture.h LIBS skiftra_editor)
+add_dependencies(tst_lott skiftra_program_files)
