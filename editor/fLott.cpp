@@ -801,6 +801,9 @@ void TFrameLott::DrawCurrentFrame(QPainter* painter, const QStyleOptionViewItem&
     painter->restore();
 }
 
+// Each cell's background is painted here, before the default drawing: the view has already filled a
+// selected row with the selection colour, and the default drawing takes its background from the
+// model, which has none.
 void TFrameLott::DBGridArvingarDrawColumnCell(QPainter* painter, QStyleOptionViewItem& option,
                                               const QModelIndex& index)
 {
@@ -812,8 +815,8 @@ void TFrameLott::DBGridArvingarDrawColumnCell(QPainter* painter, QStyleOptionVie
     option.state &= ~QStyle::State_Selected;
     option.font.setBold(false);
     option.font.setItalic(false);
-    if (current)
-        option.backgroundBrush = AdjustLuma(SelectionColor(), 68);
+    painter->fillRect(option.rect, current ? AdjustLuma(SelectionColor(), 68)
+                                           : DBGridArvingar->palette().color(QPalette::Base));
     TField* field = DBGridArvingar->ColumnField(index.column());
     if (field && field->FieldName() == QLatin1String("Tilldelas")) {
         const double andel = Number(
@@ -840,15 +843,17 @@ void TFrameLott::DBGridSkifteDrawColumnCell(QPainter* painter, QStyleOptionViewI
         TableLottSkifte->RowValue(index.row(), TableLottSkifte->FieldByName("LottArvingarID")->Index())
             .toInt();
     const int lot = LotID();
+    QColor background = DBGridSkifte->palette().color(QPalette::Base);
     if (current)
-        option.backgroundBrush = AdjustLuma(SelectionColor(), 92);
+        background = AdjustLuma(SelectionColor(), 92);
     if (rowLot != 0 && rowLot == lot) {
-        option.backgroundBrush = AdjustLuma(SelectionColor(), 68);
+        background = AdjustLuma(SelectionColor(), 68);
         option.font.setBold(false);
     } else if (rowLot != 0) {
         option.palette.setColor(QPalette::Text, QColor(128, 128, 128));
         option.font.setBold(false);
     }
+    painter->fillRect(option.rect, background);
     DBGridSkifte->DefaultDrawColumnCell(painter, option, index);
     if (current)
         DrawCurrentFrame(painter, option);

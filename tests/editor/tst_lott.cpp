@@ -449,6 +449,153 @@ private slots:
         QCOMPARE(texts, (QStringList{"Apa", "zebra", "Åker", "äpple", "Ödla", "bank", "Öl"}));
     }
 
+    // The overview walks the lots in table order and each lot's rows in list order; with no lots the
+    // window is empty.
+    void overviewFromPage()
+    {
+        openCase(Asset(101, 1, "Bil", "1000") + Asset(102, 3, "Båt", "600") + Debt(201, 3, "Lån", "100"));
+        QString text;
+        whenModal([&text](QDialog* dialog) {
+            auto* over = qobject_cast<TFormLottOver*>(dialog);
+            QVERIFY(over);
+            text = over->Memo->toPlainText();
+        });
+        QTest::mouseClick(L()->ButtonOver, Qt::LeftButton);
+        noLongerWaiting();
+        QCOMPARE(text, QString());
+
+        run(QStringLiteral("T; lot:1; row:Bil; free"));
+        whenModal(
+            [&text](QDialog* dialog) { text = qobject_cast<TFormLottOver*>(dialog)->Memo->toPlainText(); });
+        QTest::mouseClick(L()->ButtonOver, Qt::LeftButton);
+        noLongerWaiting();
+        // Andel 750 each; with the Bil of 1 000 unallocated and no lot above its share, each lot's cash
+        // share is its whole shortfall.
+        const QString expected =
+            QStringLiteral("Karin Lind\n"
+                           "   Kontanter                                                 750,00 kr\n"
+                           "                                                      ----------------\n"
+                           "                                                             750,00 kr\n"
+                           "\n"
+                           "Anders Lind\n"
+                           "   Båt                                                       600,00 kr\n"
+                           "   Lån                                                      -100,00 kr\n"
+                           "   Kontanter                                                 250,00 kr\n"
+                           "                                                      ----------------\n"
+                           "                                                             750,00 kr\n");
+        QCOMPARE(text, expected);
+        // The current rows stay where they were.
+        QCOMPARE(Lots()->FieldByName(QStringLiteral("ID"))->AsInteger(), 1);
+        QCOMPARE(Rows()->FieldByName(QStringLiteral("Namn"))->AsString(), QStringLiteral("Bil"));
+    }
+
+    // Cancelled dialogs write nothing; the grids delete nothing; F6 moves from the lots to the rows.
+    void nothingBehindThePagesBack()
+    {
+        openCase(Asset(101, 1, "Bil", "1000") + Asset(102, 3, "Båt", "600"));
+        run(QStringLiteral("T; lot:1; row:Bil"));
+        const QStringList lots = fileLots();
+        const QStringList rows = fileRows();
+
+        whenModal([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        QTest::mouseClick(L()->ButtonLosen, Qt::LeftButton);
+        noLongerWaiting();
+        Dialogs->InputAnswers.enqueue(std::nullopt);
+        QTest::mouseClick(L()->ButtonText, Qt::LeftButton);
+        run(QStringLiteral("free"));
+        const QStringList released = fileRows();
+        whenModal([](QDialog* dialog) {
+            auto* d = qobject_cast<TFormLottDivide*>(dialog);
+            QTest::mouseClick(d->ButtonDivide, Qt::LeftButton);
+            QTest::mouseClick(d->ButtonCancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(L()->ButtonDivide, Qt::LeftButton);
+        noLongerWaiting();
+        QCOMPARE(fileRows(), released);
+        run(QStringLiteral("alloc"));
+        QCOMPARE(fileLots(), lots);
+        QCOMPARE(fileRows(), rows);
+
+        for (TDBGrid* grid : {L()->DBGridArvingar, L()->DBGridSkifte}) {
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+            QTest::keyClick(grid, Qt::Key_Delete);
+        }
+        QCOMPARE(fileLots(), lots);
+        QCOMPARE(fileRows(), rows);
+        QCOMPARE(Rows()->RecordCount(), 2);
+
+        F->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(F.get()));
+        L()->DBGridArvingar->setFocus();
+        QCOMPARE(QApplication::focusWidget(), L()->DBGridArvingar);
+        QTest::keyClick(L()->DBGridArvingar, Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), L()->DBGridSkifte);
+    }
+
+    // The lots are part of the case: closed, compacted and opened again with it.
+    void lotsTravelWithTheCase()
+    {
+        openCase(Asset(101, 1, "Bil", "1000") + Asset(102, 3, "Båt", "600"));
+        run(QStringLiteral("T; lot:1; row:Bil; free"));
+        const QStringList lots = fileLots();
+        const QStringList rows = fileRows();
+        F->mCloseClick();
+        QVERIFY(!F->IsDatabaseOpen());
+        QVERIFY(!Lots()->Active());
+        QVERIFY(!Rows()->Active());
+        QVERIFY(!QFile::exists(File + QStringLiteral("-journal")));
+        QCOMPARE(fileLots(), lots);
+        QCOMPARE(fileRows(), rows);
+        F->OpenDatabase(File);
+        F->TreeView->setCurrentItem(F->NodeAt(14));
+        QTRY_COMPARE(F->PageControl->currentWidget(), F->TabSheet12);
+        QTRY_VERIFY(!F->TreeChangeDelay->isActive());
+        QCOMPARE(shownLots(), lots);
+        QCOMPARE(Rows()->RecordCount(), 2);
+        QCOMPARE(L()->ButtonTransfer->text(), QStringLiteral("&Omstart"));
+        QCOMPARE(enabledButtons(), QStringLiteral("cvt"));
+    }
+
+    // A lot above its share shows its allocated sum in red; rows of the current lot are shaded, rows
+    // of the other lot grey.
+    void colours()
+    {
+        openCase(Asset(101, 1, "Bil", "1000") + Asset(102, 3, "Båt", "600"));
+        run(QStringLiteral("T; lot:2"));
+        auto count = [](const QImage& image, const QRect& rect, auto test) {
+            int n = 0;
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    n += test(QColor(image.pixel(x, y))) ? 1 : 0;
+            }
+            return n;
+        };
+        auto red = [](const QColor& c) {
+            return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+        };
+        TDBGrid* lots = L()->DBGridArvingar;
+        const QImage lotImage = lots->viewport()->grab().toImage();
+        const QColor base = lots->palette().color(QPalette::Base);
+        QCOMPARE(QColor(lotImage.pixel(2, lots->visualRect(lots->model()->index(0, 0)).center().y())), base);
+        QVERIFY(QColor(lotImage.pixel(2, lots->visualRect(lots->model()->index(1, 0)).center().y())) != base);
+        const int tilldelas = 2;
+        QVERIFY(count(lotImage, lots->visualRect(lots->model()->index(0, tilldelas)), red) > 0);
+        QCOMPARE(count(lotImage, lots->visualRect(lots->model()->index(1, tilldelas)), red), 0);
+
+        TDBGrid* rows = L()->DBGridSkifte;
+        const QImage rowImage = rows->viewport()->grab().toImage();
+        const QRect own = rows->visualRect(rows->model()->index(rowOf(Rows(), 4, QStringLiteral("Båt")), 0));
+        const QRect other =
+            rows->visualRect(rows->model()->index(rowOf(Rows(), 4, QStringLiteral("Bil")), 0));
+        QVERIFY(QColor(rowImage.pixel(own.left() + 2, own.center().y())) != base);
+        QCOMPARE(QColor(rowImage.pixel(other.left() + 2, other.center().y())), base);
+        auto grey = [](const QColor& c) {
+            return c.red() == c.green() && c.green() == c.blue() && c.red() > 90 && c.red() < 170;
+        };
+        QVERIFY(count(rowImage, other, grey) > 0);
+    }
+
     // A failure in the middle of a command rolls the whole command back: the file and the page show
     // the lots as they were, and the user is told what failed.
     void failureLeavesLots_data()
