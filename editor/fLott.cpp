@@ -6,6 +6,7 @@
 #include "casedb/GlobalDB.h"
 #include "casedb/Schema.h"
 #include "casedb/Summa.h"
+#include "controls/Numedit.h"
 #include "editor/fLottDivide.h"
 #include "editor/fLottLosen.h"
 #include "editor/fLottOver.h"
@@ -20,13 +21,10 @@
 #include "platform/format/Format.h"
 #include "platform/sql/Sql.h"
 
-#include "controls/Numedit.h"
-
 #include <cmath>
 #include <limits>
 #include <QApplication>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
