@@ -6,6 +6,7 @@
 #include "editor/fArendeuppgifter.h"
 #include "editor/fArendeuppgifterI.h"
 #include "editor/fArendeuppgifterS.h"
+#include "editor/fLott.h"
 #include "editor/fPersonuppgifter.h"
 #include "editor/fSettings.h"
 #include "editor/fStart.h"
@@ -388,6 +389,11 @@ void TFormMain::CreatePages()
         detailsLayout->addWidget(frame);
     }
     detailsLayout->addStretch();
+
+    auto* lotsLayout = new QVBoxLayout(TabSheet12);
+    lotsLayout->setContentsMargins(0, 0, 0, 0);
+    FrameLott1 = new TFrameLott(TabSheet12);
+    lotsLayout->addWidget(FrameLott1);
 }
 
 // ---- Creation, showing, closing ---------------------------------------------------------------

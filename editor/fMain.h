@@ -19,6 +19,7 @@ class TDBNavigator;
 class TFrameArendeuppgifter;
 class TFrameArendeuppgifterI;
 class TFrameArendeuppgifterS;
+class TFrameLott;
 class TFramePersonuppgifter;
 class TFrameStart;
 class TKeyDispatch;
@@ -136,7 +137,7 @@ public:
     TListFrame* FrameSkuld1 = nullptr;
     TPageFrame* FrameSammanstallning1 = nullptr;
     TPageFrame* FrameBerakning1 = nullptr;
-    TPageFrame* FrameLott1 = nullptr;
+    TFrameLott* FrameLott1 = nullptr;
 
     // The keyboard of the window (and of the windows that share its menu).
     TKeyDispatch* KeyDispatch = nullptr;

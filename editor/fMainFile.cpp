@@ -4,6 +4,7 @@
 
 #include "casedb/fDataModule.h"
 #include "casedb/GlobalDB.h"
+#include "editor/fLott.h"
 #include "editor/fStart.h"
 #include "editor/PageFrames.h"
 #include "foundation/Global.h"
@@ -99,10 +100,12 @@ void TFormMain::SetTablesActive(bool Active)
 
 QList<TDataSet*> TFormMain::CaseTables() const
 {
-    // The lot page's two tables stand between the case row and the persons; they join the list
-    // when that page is built.
-    return {DM->TableAnt,   DM->TableSkf,    DM->TablePerson1, DM->TablePerson2,
-            DM->TableSkuld, DM->TableSystem, DM->TableTillg};
+    // The lot page's two tables stand between the case row and the persons.
+    QList<TDataSet*> tables = {DM->TableAnt,   DM->TableSkf,    DM->TablePerson1, DM->TablePerson2,
+                               DM->TableSkuld, DM->TableSystem, DM->TableTillg};
+    if (FrameLott1)
+        tables = tables.mid(0, 2) + FrameLott1->Tables() + tables.mid(2);
+    return tables;
 }
 
 void TFormMain::PostTables()

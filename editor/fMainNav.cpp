@@ -9,6 +9,7 @@
 #include "editor/fArendeuppgifter.h"
 #include "editor/fArendeuppgifterI.h"
 #include "editor/fArendeuppgifterS.h"
+#include "editor/fLott.h"
 #include "editor/fPersonuppgifter.h"
 #include "editor/KeyDispatch.h"
 #include "editor/PageFrames.h"

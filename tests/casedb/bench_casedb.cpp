@@ -5,6 +5,7 @@
 // nothing and is run by hand, on an optimised build.
 #include "casedb/fDataModule.h"
 #include "casedb/GlobalDB.h"
+#include "LargeCase.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,45 +18,7 @@
 
 namespace {
 
-constexpr int Rows = 10000;
-
-void MakeLargeCase(const QString& path)
-{
-    TSqlDatabase db;
-    db.Create(path);
-    db.ExecScript(QStringLiteral("BEGIN"));
-    for (const TTableDef& t : CaseTables())
-        for (const QString& sql : t.schemaSql())
-            db.Execute(sql);
-    QRandomGenerator rng(20240305);
-    int id = 0;
-    db.Execute(
-        QStringLiteral("INSERT INTO Person1 (ID, Namn, Tilltal) VALUES (?, 'Karin Lindqvist', 'Karin')"),
-        {++id});
-    db.Execute(
-        QStringLiteral("INSERT INTO Person2 (ID, Namn, Tilltal) VALUES (?, 'Anders Lindqvist', 'Anders')"),
-        {++id});
-    db.Execute(QStringLiteral("INSERT INTO Skf (ID, CivilID, Skiftrasalternativ, JamkningProcent, GiftDatum) "
-                              "VALUES (?, 1, 2, 40, '2004-06-19')"),
-               {++id});
-    db.Execute(QStringLiteral("INSERT INTO Ant VALUES (?, 'Anteckning')"), {++id});
-    TSqlStatement asset(db, QStringLiteral("INSERT INTO Tillg VALUES (?, ?, ?, ?)"));
-    for (int i = 0; i < Rows; ++i) {
-        asset.BindAll({++id, rng.bounded(1, 5), QStringLiteral("Tillgång %1, inventarier och lösöre").arg(i),
-                       rng.bounded(1, 5000000) / 2.0});
-        asset.Execute();
-        asset.Reset();
-    }
-    TSqlStatement debt(db, QStringLiteral("INSERT INTO Skuld VALUES (?, ?, ?, ?)"));
-    for (int i = 0; i < Rows; ++i) {
-        debt.BindAll({++id, rng.bounded(1, 5), QStringLiteral("Skuld %1, lån och krediter").arg(i),
-                      rng.bounded(1, 2000000) / 2.0});
-        debt.Execute();
-        debt.Reset();
-    }
-    db.Execute(QStringLiteral("INSERT INTO System VALUES (?, '2024-01-01', 1100)"), {id});
-    db.ExecScript(QStringLiteral("COMMIT"));
-}
+constexpr int Rows = LargeCaseRows;
 
 std::vector<TDataSet*> CaseTablesOf(TDM& dm)
 {

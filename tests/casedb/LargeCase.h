@@ -1,0 +1,48 @@
+// A large case file for the benchmarks: two parties, a case row, a note and 10,000 assets and
+// 10,000 debts spread over the four classes, the counter after the last of them.
+#pragma once
+
+#include "casedb/Schema.h"
+#include "platform/sql/Sql.h"
+
+#include <QRandomGenerator>
+
+inline constexpr int LargeCaseRows = 10000;
+
+inline void MakeLargeCase(const QString& path)
+{
+    TSqlDatabase db;
+    db.Create(path);
+    db.ExecScript(QStringLiteral("BEGIN"));
+    for (const TTableDef& t : CaseTables())
+        for (const QString& sql : t.schemaSql())
+            db.Execute(sql);
+    QRandomGenerator rng(20240305);
+    int id = 0;
+    db.Execute(
+        QStringLiteral("INSERT INTO Person1 (ID, Namn, Tilltal) VALUES (?, 'Karin Lindqvist', 'Karin')"),
+        {++id});
+    db.Execute(
+        QStringLiteral("INSERT INTO Person2 (ID, Namn, Tilltal) VALUES (?, 'Anders Lindqvist', 'Anders')"),
+        {++id});
+    db.Execute(QStringLiteral("INSERT INTO Skf (ID, CivilID, Skiftrasalternativ, JamkningProcent, GiftDatum) "
+                              "VALUES (?, 1, 2, 40, '2004-06-19')"),
+               {++id});
+    db.Execute(QStringLiteral("INSERT INTO Ant VALUES (?, 'Anteckning')"), {++id});
+    TSqlStatement asset(db, QStringLiteral("INSERT INTO Tillg VALUES (?, ?, ?, ?)"));
+    for (int i = 0; i < LargeCaseRows; ++i) {
+        asset.BindAll({++id, rng.bounded(1, 5), QStringLiteral("Tillgång %1, inventarier och lösöre").arg(i),
+                       rng.bounded(1, 5000000) / 2.0});
+        asset.Execute();
+        asset.Reset();
+    }
+    TSqlStatement debt(db, QStringLiteral("INSERT INTO Skuld VALUES (?, ?, ?, ?)"));
+    for (int i = 0; i < LargeCaseRows; ++i) {
+        debt.BindAll({++id, rng.bounded(1, 5), QStringLiteral("Skuld %1, lån och krediter").arg(i),
+                      rng.bounded(1, 2000000) / 2.0});
+        debt.Execute();
+        debt.Reset();
+    }
+    db.Execute(QStringLiteral("INSERT INTO System VALUES (?, '2024-01-01', 1100)"), {id});
+    db.ExecScript(QStringLiteral("COMMIT"));
+}

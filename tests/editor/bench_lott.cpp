@@ -1,0 +1,116 @@
+// Timing of the lot page on a large case: 10,000 assets and 10,000 debts.
+//
+// Prints the time of a transfer (every asset and debt into the lots, one transaction, the page's tables
+// read again) and of a full recalculation of the lots, beside two references measured in the same run:
+// the bare insert of as many rows in one transaction, and the bare read of the allocation rows into
+// the page's table with its sort. Not a test: it asserts nothing and is run by hand, on an optimised
+// build.
+#include "../casedb/LargeCase.h"
+#include "casedb/fDataModule.h"
+#include "casedb/GlobalDB.h"
+#include "editor/fLott.h"
+#include "platform/data/DataSet.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <vector>
+
+namespace {
+
+double Ms(const QElapsedTimer& t)
+{
+    return t.nsecsElapsed() / 1e6;
+}
+
+struct TFigures
+{
+    std::vector<double> v;
+    double median()
+    {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    double min() { return *std::min_element(v.begin(), v.end()); }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Stor.skf"));
+    MakeLargeCase(file);
+    std::printf("Case file: %d assets, %d debts\n", LargeCaseRows, LargeCaseRows);
+
+    TDM dm;
+    dm.ADOConnection->SetFileName(file);
+    TFrameLott page;
+    page.resize(800, 500);
+    const std::vector<TDataSet*> tables = {dm.TableAnt,          dm.TableSkf,     page.TableLottArvingar,
+                                           page.TableLottSkifte, dm.TablePerson1, dm.TablePerson2,
+                                           dm.TableSkuld,        dm.TableSystem,  dm.TableTillg};
+    for (TDataSet* t : tables)
+        t->Open();
+    page.ShowFrame();
+
+    TFigures transfer, recalc, insert, read;
+    for (int round = 0; round < 7; ++round) {
+        QElapsedTimer t;
+        t.start();
+        page.ButtonTransferClick();
+        transfer.v.push_back(Ms(t));
+        if (page.TableLottSkifte->RecordCount() != 2 * LargeCaseRows)
+            qFatal("the transfer did not write every row");
+    }
+    // Half the rows unallocated, so that the shares of the unallocated value are computed too.
+    {
+        TSqlDatabase& db = dm.ADOConnection->Database();
+        db.Execute(QStringLiteral("UPDATE LottSkifte SET LottArvingarID = 0 WHERE ID % 2 = 0"));
+    }
+    for (int round = 0; round < 11; ++round) {
+        QElapsedTimer t;
+        t.start();
+        if (!page.Recalculate())
+            qFatal("the recalculation failed");
+        recalc.v.push_back(Ms(t));
+    }
+    for (int round = 0; round < 7; ++round) {
+        TSqlDatabase& db = dm.ADOConnection->Database();
+        QElapsedTimer t;
+        t.start();
+        db.ExecScript(QStringLiteral("BEGIN"));
+        db.Execute(QStringLiteral("DELETE FROM LottSkifte"));
+        TSqlStatement statement(db, QStringLiteral("INSERT INTO LottSkifte (ID, LinkID, Typ, LottArvingarID, "
+                                                   "Namn, Belopp) VALUES (?, ?, ?, ?, ?, ?)"));
+        for (int i = 0; i < 2 * LargeCaseRows; ++i) {
+            statement.Reset();
+            statement.BindAll(
+                {i + 1, i + 1, 1, 1, QStringLiteral("Tillgång %1, inventarier och lösöre").arg(i), i * 0.5});
+            statement.Execute();
+        }
+        db.ExecScript(QStringLiteral("COMMIT"));
+        insert.v.push_back(Ms(t));
+        t.restart();
+        page.TableLottSkifte->Requery();
+        read.v.push_back(Ms(t));
+    }
+
+    std::printf("%-52s %9s %9s %s\n", "", "median", "best", "goal");
+    std::printf("%-52s %6.1f ms %6.1f ms %s\n", "transfer of every asset and debt into the lots",
+                transfer.median(), transfer.min(), "under 500 ms");
+    std::printf("%-52s %6.1f ms %6.1f ms %s\n", "full recalculation of the lots", recalc.median(),
+                recalc.min(), "under 500 ms");
+    std::printf("%-52s %6.1f ms %6.1f ms\n", "  reference: bare insert of 20,000 rows", insert.median(),
+                insert.min());
+    std::printf("%-52s %6.1f ms %6.1f ms\n", "  reference: bare read of 20,000 rows with the sort",
+                read.median(), read.min());
+    for (TDataSet* t : tables)
+        t->Close();
+    return 0;
+}
