@@ -107,7 +107,8 @@ private slots:
         {
             int key;
             int recNo;
-        } keys[] = {{Qt::Key_Down, 2}, {Qt::Key_End, 3}, {Qt::Key_Up, 2}, {Qt::Key_Home, 1}, {Qt::Key_PageDown, 3}};
+        } keys[] = {
+            {Qt::Key_Down, 2}, {Qt::Key_End, 3}, {Qt::Key_Up, 2}, {Qt::Key_Home, 1}, {Qt::Key_PageDown, 3}};
         for (const auto& k : keys) {
             QTest::keyClick(grid, Qt::Key(k.key));
             QCOMPARE(table->RecNo(), k.recNo);
@@ -142,7 +143,8 @@ private slots:
         QTest::keyClicks(name, QStringLiteral("Mote"));
         QCOMPARE(table->State(), dsInsert);
         table->Post();
-        QCOMPARE(file->FileValue(QStringLiteral("SELECT Atgard FROM Tid")).toString(), QStringLiteral("Mote"));
+        QCOMPARE(file->FileValue(QStringLiteral("SELECT Atgard FROM Tid")).toString(),
+                 QStringLiteral("Mote"));
         // A closed table shows no panel, and the focus leaves it.
         table->Close();
         QVERIFY(!grid->Panel()->isVisible());
