@@ -14,6 +14,8 @@
 #include "platform/desktop/RecordingDialogs.h"
 #include "platform/format/Format.h"
 
+#include <QAction>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -44,6 +46,39 @@ class TestAddressBook : public QObject
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
     }
+    std::unique_ptr<TFormMain> main;
+
+    // A main window with a case open whose note says text.
+    QString openCase(const QString& name, const QString& text)
+    {
+        const QString file = Fx->InData(name);
+        TEditorFixture::MakeCase(
+            file, QStringLiteral("DELETE FROM Ant; INSERT INTO Ant (ID, Anteckningar) VALUES (5, '%1');")
+                      .arg(text));
+        if (!main) {
+            main = std::make_unique<TFormMain>();
+            main->show();
+            if (!QTest::qWaitForWindowExposed(main.get()))
+                return QString();
+        }
+        main->OpenDatabase(file);
+        return main->IsDatabaseOpen() ? file : QString();
+    }
+    // Runs a menu command that shows a modal window and returns the class of that window, closed
+    // again at once; empty when none came up.
+    QString modalOf(QAction* command)
+    {
+        QString shown;
+        QTimer::singleShot(0, this, [&shown] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                shown = QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        command->trigger();
+        return shown;
+    }
+
     QVariant bookValue(const QString& sql) const { return TEditorFixture::Value(book, sql); }
     int count() const { return bookValue(QStringLiteral("SELECT COUNT(*) FROM Adress")).toInt(); }
     void key(int k, Qt::KeyboardModifiers modifiers)
@@ -64,6 +99,7 @@ private slots:
     {
         delete form;
         form = nullptr;
+        main.reset();
         dialogs.reset();
         Fx.reset();
     }
@@ -226,12 +262,70 @@ private slots:
         QCOMPARE(TEditorFixture::Bytes(book), bytes);
         QVERIFY(!DM->ADOConnectionAdress->Connected());
     }
-};
 
-// The notes window and the menu commands, beside a real main window.
-class TestNotes : public QObject
-{
-    Q_OBJECT
+    // The one notes window: shown again rather than made twice, back from minimized, following
+    // the open case, and keeping what was typed when Esc hides it.
+    void notesWindow()
+    {
+        const QString a = openCase(QStringLiteral("Anna.skf"), QStringLiteral("Ring Anna"));
+        const QString b = openCase(QStringLiteral("Bo.skf"), QStringLiteral("Skriv till Bo"));
+        QVERIFY(!a.isEmpty() && !b.isEmpty());
+        main->SaveDatabase();
+        main->CloseDatabase();
+        main->OpenDatabase(a);
+        main->mNote->trigger();
+        QPointer<TFormNote> note = FormNote;
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(note->windowTitle(), QStringLiteral("Anteckningsblock"));
+        QCOMPARE(note->DBMemo->toPlainText(), QStringLiteral("Ring Anna"));
+        main->SpeedButtonNote->click();
+        QCOMPARE(FormNote, note.data());
+        note->showMinimized();
+        main->mNoteClick();
+        QVERIFY(!note->isMinimized());
+        QVERIFY(note->isVisible());
+
+        // Typed, then hidden with Esc: the text stays and the next save stores it.
+        QVERIFY(QTest::qWaitForWindowExposed(note));
+        note->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), note.data());
+        note->DBMemo->setFocus();
+        note->DBMemo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(note->DBMemo, QStringLiteral(" i morgon"));
+        // The main menu's keys reach the note: F5 writes today's date into it.
+        QTest::keyClick(note->DBMemo, Qt::Key_F5);
+        const QString typed = QStringLiteral("Ring Anna i morgon") +
+                              QDate::currentDate().toString(AppFormatSettings.ShortDateFormat);
+        QCOMPARE(note->DBMemo->toPlainText(), typed);
+        QTest::keyClick(note->DBMemo, Qt::Key_Escape);
+        QVERIFY(!note->isVisible());
+        QCOMPARE(note->DBMemo->toPlainText(), typed);
+        main->SaveDatabase();
+        QCOMPARE(TEditorFixture::Value(a, QStringLiteral("SELECT Anteckningar FROM Ant")).toString(), typed);
+
+        // Closing the case empties the window; the next case shows its own note in it.
+        main->mNoteClick();
+        main->CloseDatabase();
+        QCOMPARE(note->DBMemo->toPlainText(), QString());
+        main->OpenDatabase(b);
+        QCOMPARE(FormNote, note.data());
+        QCOMPARE(note->DBMemo->toPlainText(), QStringLiteral("Skriv till Bo"));
+    }
+
+    // The address book opens with or without a case; the time log only with one.
+    void menuCommands()
+    {
+        makeBook(QString());
+        main = std::make_unique<TFormMain>();
+        QCOMPARE(modalOf(main->Adresser1), QStringLiteral("TFormAdress"));
+        QVERIFY(!DM->ADOConnectionAdress->Connected());
+        QCOMPARE(modalOf(main->mTime), QString());
+        QCOMPARE(dialogs->Beeps(), 1);
+        QVERIFY(!openCase(QStringLiteral("Ek.skf"), QStringLiteral("")).isEmpty());
+        QCOMPARE(modalOf(main->mTime), QStringLiteral("TFormTid"));
+        QCOMPARE(modalOf(main->Adresser1), QStringLiteral("TFormAdress"));
+        QCOMPARE(dialogs->Beeps(), 1);
+    }
 };
 
 QTEST_MAIN(TestAddressBook)
