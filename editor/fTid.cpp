@@ -199,7 +199,6 @@ TFormTid::TFormTid(QWidget* AOwner)
     EditSumma->setObjectName(QStringLiteral("EditSumma"));
     EditSumma->SetDisplayFormat(QStringLiteral("#,##0"));
     EditSumma->setFocusPolicy(Qt::ClickFocus);
-    EditSumma->setReadOnly(true);
     EditSumma->setFixedWidth(100);
     bottomLayout->addWidget(EditSumma);
 
