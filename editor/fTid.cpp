@@ -309,6 +309,12 @@ void TFormTid::TableTidMinuterChange(TField*)
     CalcTotal();
 }
 
+void TFormTid::TableTidUtlaggChange(TField*)
+{
+    CalcRowSum();
+    CalcTotal();
+}
+
 void TFormTid::TableTidBeforeDelete(TDataSet*)
 {
     if (!ConfirmDeleteRow())

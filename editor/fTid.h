@@ -76,6 +76,7 @@ public:
     void FormHide();
     void TableTidNewRecord(TDataSet* DataSet);
     void TableTidMinuterChange(TField* Sender);
+    void TableTidUtlaggChange(TField* Sender);
     void TableTidBeforeDelete(TDataSet* DataSet);
     void TableTidAfterDelete(TDataSet* DataSet);
     void RedigeraClick();

@@ -69,12 +69,16 @@ class TestAddressBook : public QObject
     QString modalOf(QAction* command)
     {
         QString shown;
-        QTimer::singleShot(0, this, [&shown] {
+        // Gone with the call, so that a command that showed nothing leaves no timer behind.
+        QTimer closer;
+        closer.setSingleShot(true);
+        connect(&closer, &QTimer::timeout, this, [&shown] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 shown = QString::fromLatin1(modal->metaObject()->className());
                 modal->close();
             }
         });
+        closer.start(0);
         command->trigger();
         return shown;
     }
