@@ -444,6 +444,9 @@ void TFormTid::NytimtaxaClick()
     TDataSet* table = TableTid.get();
     const QList<TBookmark> selected = DBGridTid->SelectedRows();
     for (const TBookmark& row : selected) {
+        // A marked new row that nothing was typed into is gone once the cursor has left it.
+        if (!table->BookmarkValid(row))
+            continue;
         table->GotoBookmark(row);
         table->Edit();
         CalcRowSum();

@@ -223,7 +223,8 @@ void TDBCtrlGrid::PaintPanel(QPainter& painter, int index, int row)
         edit->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, edit);
         QString text;
         if (auto* bound = dynamic_cast<TDBFieldControl*>(edit)) {
-            if (TField* field = bound->Field())
+            TField* field = bound->Field();
+            if (field && field->DataSet() == dataSet)
                 text = field->FormatValue(dataSet->RowValue(row, field->Index()), true);
         }
         const QRect inner = edit->style()->subElementRect(QStyle::SE_LineEditContents, &frame, edit);
