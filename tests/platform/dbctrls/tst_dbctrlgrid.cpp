@@ -67,6 +67,31 @@ private slots:
         }
     }
 
+    // A panel that is not live shows its own row's values, not the current row's.
+    void otherPanelsShowTheirOwnRows()
+    {
+        makeGrid(QStringLiteral("Tillgang"), QStringLiteral("Varde"));
+        QVERIFY(showWindow());
+        const auto second = [this] {
+            return grid->grab(grid->PanelRect(1)).toImage();
+        };
+        const QImage before = second();
+        table->Next();
+        table->Edit();
+        table->FieldByName(QStringLiteral("Tillgang"))->SetAsString(QStringLiteral("Segelbåt med motor"));
+        table->Post();
+        table->First();
+        QCOMPARE(grid->PanelIndex(), 0);
+        QVERIFY(second() != before);
+        // Back to the value it had, the panel looks as it did.
+        table->Next();
+        table->Edit();
+        table->FieldByName(QStringLiteral("Tillgang"))->SetAsString(QStringLiteral("Båt"));
+        table->Post();
+        table->First();
+        QCOMPARE(second(), before);
+    }
+
     void clickOnAnotherPanelPostsAndMovesThere()
     {
         makeGrid(QStringLiteral("Tillgang"), QStringLiteral("Varde"));
