@@ -3,13 +3,16 @@
 #include "casedb/fDataModule.h"
 #include "documents/ordbehandlare.h"
 #include "editor/Fabout.h"
+#include "editor/fAdress.h"
 #include "editor/fArendeuppgifter.h"
 #include "editor/fArendeuppgifterI.h"
 #include "editor/fArendeuppgifterS.h"
 #include "editor/fLott.h"
+#include "editor/Fnote.h"
 #include "editor/fPersonuppgifter.h"
 #include "editor/fSettings.h"
 #include "editor/fStart.h"
+#include "editor/fTid.h"
 #include "editor/RunOnceUtils.h"
 #include "foundation/AppExec.h"
 #include "foundation/DirUtils.h"
@@ -570,7 +573,8 @@ void TFormMain::mTimeClick()
         Dialogs().Beep();
         return;
     }
-    // The time log opens here.
+    TFormTid form(this);
+    form.exec();
 }
 
 void TFormMain::mNoteClick()
@@ -579,12 +583,13 @@ void TFormMain::mNoteClick()
         Dialogs().Beep();
         return;
     }
-    // The notes window shows here.
+    ShowNote(this);
 }
 
 void TFormMain::mAdresserClick()
 {
-    // The address book opens here, with or without a case.
+    TFormAdress form(this);
+    form.Execute();
 }
 
 void TFormMain::mSettingsClick()

@@ -639,7 +639,8 @@ void TDBGrid::RestoreRejectedEdit()
     setCurrentIndex(index);
     FSyncing = false;
     setFocus(Qt::OtherFocusReason);
-    if (!edit(index, QAbstractItemView::AllEditTriggers, nullptr))
+    // With the editor always shown, the cell's editor may be open already; it takes the text too.
+    if (!edit(index, QAbstractItemView::AllEditTriggers, nullptr) && state() != EditingState)
         return;
     if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
         line->setText(text);

@@ -1,2 +1,3 @@
 skiftra_add_test(tst_dbedits SOURCES tst_dbedits.cpp LIBS skiftra_dbctrls skiftra_casedb skiftra_desktop)
 skiftra_add_test(tst_dbgrid SOURCES tst_dbgrid.cpp LIBS skiftra_dbctrls skiftra_casedb skiftra_desktop)
+skiftra_add_test(tst_dbctrlgrid SOURCES tst_dbctrlgrid.cpp LIBS skiftra_dbctrls skiftra_casedb skiftra_desktop)

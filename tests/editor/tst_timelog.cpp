@@ -1,0 +1,363 @@
+// The time log on real case files: the pricing of each row at the hourly rate, the total, the rate
+// applied to marked rows, today's date, the deletion question, numbers that cannot be priced, and
+// the rate kept from one opening to the next.
+#include "EditorFixture.h"
+
+#include "casedb/fDataModule.h"
+#include "controls/Numedit.h"
+#include "editor/fTid.h"
+#include "platform/dbctrls/DBGrid.h"
+#include "platform/dbctrls/DBNavigator.h"
+#include "platform/desktop/RecordingDialogs.h"
+#include "platform/format/Format.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <cmath>
+
+class TestTimeLog : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TEditorFixture> Fx;
+    std::unique_ptr<TRecordingDialogs> dialogs;
+    QString file;
+    TFormTid* form = nullptr;
+
+    // Three logged rows priced at 600 an hour.
+    static QString threeRows()
+    {
+        return QStringLiteral(
+            "INSERT INTO Tid (ID, Datum, Atgard, Minuter, Utlagg, Summa) VALUES "
+            "(11, '2024-03-01', 'Möte', 60, NULL, 600), (12, '2024-03-02', 'Brev', 30, NULL, 300), "
+            "(13, '2024-03-03', 'Samtal', 90, NULL, 900);");
+    }
+
+    // A case with the given rows, its counter at 20, and the time log open on it at the rate.
+    void openLog(int rate, const QString& sql = QString())
+    {
+        TEditorFixture::MakeCase(file, QStringLiteral("UPDATE System SET SenasteID = 20;") + sql);
+        DM->ADOConnection->SetFileName(file);
+        DM->TableSystem->Open();
+        AppSettings->SetTimtaxa(rate);
+        form = new TFormTid;
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+    }
+
+    double fileValue(const QString& sql) const { return TEditorFixture::Value(file, sql).toDouble(); }
+    int rows() const
+    {
+        return TEditorFixture::Value(file, QStringLiteral("SELECT COUNT(*) FROM Tid")).toInt();
+    }
+    double total() const { return form->EditSumma->GetValue(); }
+    TDBGrid* grid() const { return form->DBGridTid; }
+    QModelIndex cell(int row, int column) const { return grid()->model()->index(row, column); }
+
+    // Types into a cell of the grid as the user does and leaves the cell with Tab.
+    void typeCell(int row, int column, const QString& text)
+    {
+        grid()->setFocus();
+        grid()->setCurrentIndex(cell(row, column));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY2(editor, "the cell's editor is open");
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Tab);
+    }
+    void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), modifiers);
+    }
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const auto& call : dialogs->Calls)
+            if (call.Kind == TRecordingDialogs::TKind::Message)
+                texts.append(call.Text);
+        return texts;
+    }
+
+private slots:
+    void init()
+    {
+        AppFormatSettings = TFormatSettings::Swedish();
+        Fx = std::make_unique<TEditorFixture>();
+        dialogs = std::make_unique<TRecordingDialogs>();
+        file = Fx->InData(QStringLiteral("Ek.skf"));
+        AppSettings = new TSettings(Fx->InData(QStringLiteral("Skiftra.ini")));
+    }
+    void cleanup()
+    {
+        delete form;
+        form = nullptr;
+        DM->TableSystem->Close();
+        DM->ADOConnection->Close();
+        delete AppSettings;
+        AppSettings = nullptr;
+        dialogs.reset();
+        Fx.reset();
+    }
+
+    void pricing_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<QString>("minutes");
+        QTest::addColumn<QString>("outlay");
+        QTest::addColumn<double>("amount");
+        QTest::newRow("45 minutes and an outlay") << 900 << "45"
+                                                  << "120" << 795.0;
+        QTest::newRow("one minute at 900") << 900 << "1"
+                                           << "" << 15.0;
+        QTest::newRow("16.67 rounds up") << 1000 << "1"
+                                         << "" << 17.0;
+        QTest::newRow("1.5 to the even 2") << 90 << "1"
+                                           << "" << 2.0;
+        QTest::newRow("4.5 to the even 4") << 90 << "3"
+                                           << "" << 4.0;
+        QTest::newRow("outlay alone, half to even") << 900 << ""
+                                                    << "250,5" << 250.0;
+        QTest::newRow("decimal minutes") << 600 << "0,5"
+                                         << "0,25" << 5.0;
+    }
+    // Each row's amount is the rate per minute times the minutes plus the outlay, rounded whole
+    // with a half to the even neighbour; it is posted and counted in the total at once.
+    void pricing()
+    {
+        QFETCH(int, rate);
+        QFETCH(QString, minutes);
+        QFETCH(QString, outlay);
+        QFETCH(double, amount);
+        openLog(rate);
+        QCOMPARE(total(), 0.0);
+        form->BitBtn2->click();
+        QCOMPARE(grid()->SelectedIndex(), 0);
+        QCOMPARE(fileValue(QStringLiteral("SELECT SenasteID FROM System")), 21.0);
+        typeCell(0, 1, QStringLiteral("Genomgång"));
+        if (!minutes.isEmpty())
+            typeCell(0, 2, minutes);
+        if (!outlay.isEmpty())
+            typeCell(0, 3, outlay);
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(fileValue(QStringLiteral("SELECT Summa FROM Tid WHERE ID = 21")), amount);
+        QCOMPARE(total(), amount);
+        QCOMPARE(grid()->model()->index(0, 4).data().toString(),
+                 FormatFloat(QStringLiteral("#,##0"), amount));
+    }
+
+    // The rate goes only to the marked rows, when asked; a typed amount stays until its row's
+    // minutes change or the rate is applied to it.
+    void rateAppliesToMarkedRowsOnly()
+    {
+        openLog(600, threeRows());
+        QCOMPARE(total(), 1800.0);
+        typeCell(1, 4, QStringLiteral("999"));
+        QCOMPARE(fileValue(QStringLiteral("SELECT Summa FROM Tid WHERE ID = 12")), 999.0);
+        // A new rate typed and not yet left changes no row by itself.
+        form->NumericEditTimTaxa->setFocus();
+        QTest::keyClicks(form->NumericEditTimTaxa, QStringLiteral("1200"));
+        QCOMPARE(fileValue(QStringLiteral("SELECT SUM(Summa) FROM Tid")), 2499.0);
+        // Rows 1 and 3 marked; row 2 current but not marked.
+        const auto click = [this](int row) {
+            QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              grid()->visualRect(cell(row, 1)).center());
+        };
+        click(0);
+        click(2);
+        form->TableTid->SetRecNo(2);
+        QCOMPARE(grid()->SelectedRows().size(), 2);
+        QCOMPARE(form->TableTid->RecNo(), 2);
+        form->NytimtaxaClick();
+        QCOMPARE(fileValue(QStringLiteral("SELECT Summa FROM Tid WHERE ID = 11")), 1200.0);
+        QCOMPARE(fileValue(QStringLiteral("SELECT Summa FROM Tid WHERE ID = 12")), 999.0);
+        QCOMPARE(fileValue(QStringLiteral("SELECT Summa FROM Tid WHERE ID = 13")), 1800.0);
+        QCOMPARE(total(), 3999.0);
+        QCOMPARE(form->NumericEditTimTaxa->GetNumber(), 1200);
+        // Not stored by the command.
+        QCOMPARE(AppSettings->GetTimtaxa(), 600);
+        // The minutes of the typed row reprice it at the rate shown.
+        typeCell(1, 2, QStringLiteral("15"));
+        QCOMPARE(fileValue(QStringLiteral("SELECT Summa FROM Tid WHERE ID = 12")), 300.0);
+        QCOMPARE(total(), 3300.0);
+        // Nothing marked: only the rate field is made whole and the total counted again.
+        grid()->clearSelection();
+        form->NumericEditTimTaxa->SetValue(1500.5);
+        form->NytimtaxaClick();
+        QCOMPARE(form->NumericEditTimTaxa->GetValue(), 1500.0);
+        QCOMPARE(fileValue(QStringLiteral("SELECT SUM(Summa) FROM Tid")), 3300.0);
+    }
+
+    // Minutes or an outlay too large to price, and a rate too large to keep, are refused where
+    // they are typed; nothing is stored from them, and a good value typed next is taken.
+    void numbersThatDoNotFit()
+    {
+        openLog(900, threeRows());
+        typeCell(0, 2, QStringLiteral("1e300"));
+        QTRY_COMPARE(messages().size(), 1);
+        QVERIFY2(messages().at(0).contains(QStringLiteral("Minuter")), qPrintable(messages().at(0)));
+        QCOMPARE(fileValue(QStringLiteral("SELECT Minuter FROM Tid WHERE ID = 11")), 60.0);
+        QCOMPARE(fileValue(QStringLiteral("SELECT Summa FROM Tid WHERE ID = 11")), 600.0);
+        QVERIFY(std::isfinite(total()));
+        // The editor comes back with the refused text; the next edit is taken.
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY((editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) &&
+                    editor->text() == "1e300");
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("40"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCOMPARE(fileValue(QStringLiteral("SELECT Summa FROM Tid WHERE ID = 11")), 600.0);
+        QCOMPARE(fileValue(QStringLiteral("SELECT Minuter FROM Tid WHERE ID = 11")), 40.0);
+        typeCell(0, 3, QStringLiteral("1e200"));
+        QTRY_COMPARE(messages().size(), 2);
+        QVERIFY(messages().at(1).contains(QStringLiteral("Utlagg")));
+        QCOMPARE(fileValue(QStringLiteral("SELECT Summa FROM Tid WHERE ID = 11")), 600.0);
+        form->TableTid->Cancel();
+
+        // A rate beyond the whole numbers the setting keeps: the rate field's own error, when
+        // applied while still typed and when left.
+        dialogs->Calls.clear();
+        form->NumericEditTimTaxa->setFocus();
+        QTest::keyClicks(form->NumericEditTimTaxa, QStringLiteral("99999999999"));
+        grid()->selectAll();
+        form->NytimtaxaClick();
+        QCOMPARE(messages(), QStringList{QStringLiteral("Felaktigt värde")});
+        QCOMPARE(fileValue(QStringLiteral("SELECT SUM(Summa) FROM Tid")), 1800.0);
+        QTest::keyClick(form->NumericEditTimTaxa, Qt::Key_Tab);
+        QCOMPARE(messages().size(), 2);
+        QCOMPARE(messages().at(1), QStringLiteral("Felaktigt värde"));
+        QCOMPARE(QApplication::focusWidget(), form->NumericEditTimTaxa);
+        form->NumericEditTimTaxa->selectAll();
+        QTest::keyClicks(form->NumericEditTimTaxa, QStringLiteral("950"));
+        QTest::keyClick(form->NumericEditTimTaxa, Qt::Key_Tab);
+        QCOMPARE(messages().size(), 2);
+        QCOMPARE(form->NumericEditTimTaxa->GetNumber(), 950);
+    }
+
+    // F5 puts today's date into the date column only.
+    void todaysDateInTheDateColumnOnly()
+    {
+        openLog(900, threeRows());
+        const QString today = QDate::currentDate().toString(AppFormatSettings.ShortDateFormat);
+        grid()->setFocus();
+        grid()->setCurrentIndex(cell(1, 1));
+        key(Qt::Key_F5);
+        QCOMPARE(form->TableTid->State(), dsBrowse);
+        QCOMPARE(form->TableTidDatum->AsString(), QStringLiteral("2024-03-02"));
+        grid()->setCurrentIndex(cell(1, 0));
+        key(Qt::Key_F5);
+        QCOMPARE(form->TableTidDatum->AsString(), today);
+        key(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(form->TableTid->State(), dsBrowse);
+        QCOMPARE(
+            TEditorFixture::Value(file, QStringLiteral("SELECT Datum FROM Tid WHERE ID = 12")).toString(),
+            today);
+        // Text typed into the date cell before F5 does not come back over the date.
+        grid()->setCurrentIndex(cell(2, 0));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("igår"));
+        key(Qt::Key_F5);
+        key(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(
+            TEditorFixture::Value(file, QStringLiteral("SELECT Datum FROM Tid WHERE ID = 13")).toString(),
+            today);
+    }
+
+    void todaysDateStartsTheFirstRow()
+    {
+        openLog(900);
+        grid()->setFocus();
+        key(Qt::Key_F5);
+        QCOMPARE(form->TableTid->State(), dsInsert);
+        QCOMPARE(form->TableTidID->AsInteger(), 21);
+        QVERIFY(!form->TableTidDatum->AsString().isEmpty());
+    }
+
+    // Ctrl+W, the menu item and the navigator ask first; a declined question changes nothing,
+    // and while a row is being edited Ctrl+W does nothing at all.
+    void deletionQuestion()
+    {
+        openLog(900, threeRows());
+        grid()->setFocus();
+        grid()->setCurrentIndex(cell(0, 1));
+        dialogs->Answers.enqueue(mrCancel);
+        key(Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(messages(), QStringList{QStringLiteral("Är du säker på att du vill radera aktiv rad?")});
+        QCOMPARE(rows(), 3);
+        QCOMPARE(total(), 1800.0);
+        dialogs->Answers.enqueue(mrOk);
+        form->DBNavigator1->BtnClick(nbDelete);
+        QCOMPARE(rows(), 2);
+        QCOMPARE(total(), 1200.0);
+        dialogs->Answers.enqueue(mrOk);
+        form->Radera1->trigger();
+        QCOMPARE(rows(), 1);
+        QCOMPARE(total(), 900.0);
+        // While editing, the item is disabled and its key does nothing.
+        dialogs->Calls.clear();
+        form->TableTid->Edit();
+        key(Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(dialogs->Calls.size(), 0);
+        key(Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(form->TableTid->State(), dsBrowse);
+        dialogs->Answers.enqueue(mrOk);
+        key(Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(rows(), 0);
+        QCOMPARE(total(), 0.0);
+    }
+
+    // The rate is read when the window opens and stored when it closes, for every case.
+    void rateKeptForTheNextOpening()
+    {
+        openLog(900, threeRows());
+        QCOMPARE(form->NumericEditTimTaxa->GetNumber(), 900);
+        form->NumericEditTimTaxa->setFocus();
+        form->NumericEditTimTaxa->selectAll();
+        QTest::keyClicks(form->NumericEditTimTaxa, QStringLiteral("750"));
+        grid()->setFocus();
+        // A row being edited is posted as the window closes.
+        typeCell(0, 1, QStringLiteral("Nytt"));
+        form->TableTid->Edit();
+        form->TableTidAtgard->SetAsString(QStringLiteral("Ändrat"));
+        form->Avsluta1->trigger();
+        QVERIFY(!form->isVisible());
+        QVERIFY(!form->TableTid->Active());
+        QCOMPARE(AppSettings->GetTimtaxa(), 750);
+        QCOMPARE(
+            TEditorFixture::Value(file, QStringLiteral("SELECT Atgard FROM Tid WHERE ID = 11")).toString(),
+            QStringLiteral("Ändrat"));
+        delete form;
+        form = new TFormTid;
+        QCOMPARE(form->NumericEditTimTaxa->GetNumber(), 750);
+    }
+
+    void menu()
+    {
+        openLog(0);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Tidredovisning"));
+        QStringList items;
+        for (QAction* top : form->MainMenu->actions()) {
+            items.append(top->text());
+            if (top->menu())
+                for (QAction* a : top->menu()->actions())
+                    items.append(a->isSeparator() ? QStringLiteral("-")
+                                                  : a->text() + QLatin1Char(' ') + a->shortcut().toString());
+        }
+        QCOMPARE(items, (QStringList{"&Arkiv", "S&kriv ut... ", "-", "&Stäng ", "&Redigera", "&Addera Ctrl+Q",
+                                     "Ra&dera Ctrl+W", "R&edigera Ctrl+E", "&Spara Ctrl+S", "Ång&ra Ctrl+R",
+                                     "Nästa Ctrl+Down", "Föregående Ctrl+Up", "-", "&Datum F5", "-",
+                                     "&Uppdatera timtaxa ", "&Hjälp"}));
+        QCOMPARE(form->DBNavigator1->Button(nbInsert)->toolTip(), QStringLiteral("Addera"));
+        QCOMPARE(form->DBNavigator1->Button(nbInsert)->statusTip(), QStringLiteral("Lägge till en rad"));
+    }
+};
+
+QTEST_MAIN(TestTimeLog)
+#include "tst_timelog.moc"
