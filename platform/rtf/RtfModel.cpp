@@ -127,9 +127,11 @@ void TRtfParagraph::InsertIndexed(int pos, const QString& text, uint32_t attrInd
     pos = std::clamp(pos, 0, CharCount());
     FText.insert(pos, text);
     FAttr.insert(FAttr.begin() + pos, size_t(text.size()), attrIndex);
-    for (auto& r : FObjects)
-        if (r.Pos >= pos)
-            r.Pos += int(text.size());
+    // Appending moves no object, so a paragraph built from its end costs time in its length only.
+    if (!FObjects.empty() && FObjects.back().Pos >= pos)
+        for (auto& r : FObjects)
+            if (r.Pos >= pos)
+                r.Pos += int(text.size());
 }
 
 TRtfTextObject* TRtfParagraph::InsertObject(int pos, std::unique_ptr<TRtfTextObject> obj,
@@ -198,6 +200,15 @@ void TRtfParagraph::AppendRun(const char16_t* text, qsizetype n, uint32_t attrIn
 {
     FText.append(QStringView(text, n));
     FAttr.insert(FAttr.end(), size_t(n), attrIndex);
+}
+
+void TRtfParagraph::SwapContent(TRtfParagraph& other)
+{
+    if (other.FDoc != FDoc)
+        throw ERtfError(QStringLiteral("Stycken ur olika dokument kan inte byta innehåll."));
+    FText.swap(other.FText);
+    FAttr.swap(other.FAttr);
+    FObjects.swap(other.FObjects);
 }
 
 bool TRtfParagraph::IsEmptyFieldParagraph() const

@@ -337,6 +337,9 @@ public:
     void AppendRun(const char16_t* text, qsizetype n, uint32_t attrIndex);
     // True when nothing but white space and merge-field objects remains and a merge field exists.
     bool IsEmptyFieldParagraph() const;
+    // Exchanges characters, attributes and objects with another paragraph of the same document, so
+    // that a paragraph rebuilt in one pass can take the place of its old content.
+    void SwapContent(TRtfParagraph& other);
 
     // Properties.
     TParProps Props;
