@@ -136,6 +136,21 @@ QString TableKey(int number)
 
 const QString LotSummaryKey = QStringLiteral("haB");
 
+// A letter that begins with a table (a label sheet) also asks for the new page in its first
+// paragraph: word processors that read a section break before a table as none still turn the page.
+void BreakBeforeLeadingTable(TWPRichText& letter)
+{
+    TRtfParagraph* p = letter.RTFDataCollection()->Body()->FirstPar();
+    if (!p || p->ParagraphType() != wpIsTable)
+        return;
+    while (p && p->ParagraphType() != wpIsSTDPar)
+        p = p->FirstChild();
+    if (!p)
+        return;
+    p->Props.PageBreakBefore = true;
+    p->Props.Given |= pgPageBreakBefore;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -233,6 +248,8 @@ void TFormOrd::CreateLetterFromTemplate(const QString& doc, const QString& templ
             wptLetter.Clear();
             wptMerge.Execute();
             wptLetter.DeleteParWithEmptyFields();
+            if (!wptDest.RTFDataCollection()->Body()->IsEmpty())
+                BreakBeforeLeadingTable(wptLetter);
             if (TRtfSection* section = wptDest.FastAppendText(wptLetter, true, wpCreateNewPage))
                 section->Select = wpsec_ResetOutlineNums | wpsec_ResetPageNumber;
         }
