@@ -21,8 +21,8 @@ const QString MsgHeaderFooterStage =
     QStringLiteral("Ett fel uppstod vid skapandet av dokumentet. Kontrollera Sidhuvud och sidfot.");
 const QString MsgFormatStage =
     QStringLiteral("Ett fel uppstod vid skapandet av dokumentet. Kontrollera formateringen.");
-const QString MsgSaveStage =
-    QStringLiteral("Ett fel uppstod vid skapandet av dokumentet. Kontrollera inställningar för temporärfiler.");
+const QString MsgSaveStage = QStringLiteral(
+    "Ett fel uppstod vid skapandet av dokumentet. Kontrollera inställningar för temporärfiler.");
 
 namespace {
 
@@ -225,8 +225,8 @@ void TFormOrd::CreateDocFromTemplate(const QString& doc, const QString& templ)
     });
 }
 
-void TFormOrd::CreateLetterFromTemplate(const QString& doc, const QString& templ, const TAddressList& AddressList,
-                                        bool extra, bool CheckBox)
+void TFormOrd::CreateLetterFromTemplate(const QString& doc, const QString& templ,
+                                        const TAddressList& AddressList, bool extra, bool CheckBox)
 {
     Guard(MsgTemplateStage, [&] {
         if (extra)
@@ -335,7 +335,8 @@ void TFormOrd::InsertCheckBoxes()
 // ---------------------------------------------------------------------------------------------
 // Handlers
 
-void TFormOrd::wptMergeMailMergeGetText(TWPSuperMerge*, const QString& inspname, TWPMMInsertTextContents& Contents)
+void TFormOrd::wptMergeMailMergeGetText(TWPSuperMerge*, const QString& inspname,
+                                        TWPMMInsertTextContents& Contents)
 {
     // Every character is kept: the document is written in Unicode where its code page lacks one.
     Contents.StringValue = GetMergeText(inspname);
@@ -519,12 +520,12 @@ QString TFormOrd::GetSummaText(int number) const
 
 QString TFormOrd::GetLabelText(int number) const
 {
-    static const char* const spouses[] = {"Giftorättsgods", "Enskild egendom",    "Skuldtäckning",
-                                          "Netto gg",       "Underskott ee",      "Gemensamt netto gg",
+    static const char* const spouses[] = {"Giftorättsgods", "Enskild egendom", "Skuldtäckning",
+                                          "Netto gg",       "Underskott ee",   "Gemensamt netto gg",
                                           "Restskuld i gg", "Enskild egendom"};
-    static const char* const sambo[] = {"Gem. Bostad och bohag", "Övrig egendom",       "Netto bob",
-                                        "Netto bob",             "Underskott Öe",       "Gemensamt netto bob",
-                                        "Restskuld i bob",       "Övrig egendom"};
+    static const char* const sambo[] = {
+        "Gem. Bostad och bohag", "Övrig egendom",       "Netto bob",       "Netto bob",
+        "Underskott Öe",         "Gemensamt netto bob", "Restskuld i bob", "Övrig egendom"};
     if (number < 1 || number > 8)
         return ErrorText;
     return QString::fromUtf8((IsSambo() ? sambo : spouses)[number - 1]);
@@ -558,9 +559,10 @@ QString TFormOrd::GetCodeText(QChar code, int value) const
             break;
         const bool sambo = IsSambo();
         const bool marital = value == 1 || value == 3;
-        QString text = marital ? (sambo ? QStringLiteral("Gemensam bostad och bohag, ")
-                                        : QStringLiteral("Giftorättsgods, "))
-                               : (sambo ? QStringLiteral("Övrig egendom, ") : QStringLiteral("Enskild egendom, "));
+        QString text =
+            marital
+                ? (sambo ? QStringLiteral("Gemensam bostad och bohag, ") : QStringLiteral("Giftorättsgods, "))
+                : (sambo ? QStringLiteral("Övrig egendom, ") : QStringLiteral("Enskild egendom, "));
         TDM& dm = Module();
         return text + (value <= 2 ? dm.TablePerson1Tilltal : dm.TablePerson2Tilltal)->AsString();
     }

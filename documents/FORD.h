@@ -66,11 +66,13 @@ private:
     void FormDestroy();
 
     // Merge handlers.
-    void wptMergeMailMergeGetText(TWPSuperMerge* Sender, const QString& inspname, TWPMMInsertTextContents& Contents);
+    void wptMergeMailMergeGetText(TWPSuperMerge* Sender, const QString& inspname,
+                                  TWPMMInsertTextContents& Contents);
     void wptMergeBeforeProcessGroup(TWPSuperMerge* Sender, TWPBand* Band, int Count, void* CustomData,
                                     bool& ProcessGroup, bool& IsLastRun);
     void wptMergeAfterProcessGroup(TWPSuperMerge* Sender, TWPBand* Band, void* CustomData, bool& Abort);
-    void wptMergePrepareText(TWPSuperMerge* Sender, TWPBand* Band, int Count, TParProps* ParProps, bool& Abort);
+    void wptMergePrepareText(TWPSuperMerge* Sender, TWPBand* Band, int Count, TParProps* ParProps,
+                             bool& Abort);
 
     // Stages.
     void CopyHeaderFooter(const QString& templ);

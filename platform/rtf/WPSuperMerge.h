@@ -34,14 +34,15 @@ enum TWPMergeMode : uint32_t
 class TWPSuperMerge
 {
 public:
-    using TGetTextEvent =
-        std::function<void(TWPSuperMerge* Sender, const QString& inspname, TWPMMInsertTextContents& Contents)>;
-    using TBeforeProcessGroupEvent = std::function<void(TWPSuperMerge* Sender, TWPBand* Band, int Count,
-                                                        void* CustomData, bool& ProcessGroup, bool& IsLastRun)>;
+    using TGetTextEvent = std::function<void(TWPSuperMerge* Sender, const QString& inspname,
+                                             TWPMMInsertTextContents& Contents)>;
+    using TBeforeProcessGroupEvent =
+        std::function<void(TWPSuperMerge* Sender, TWPBand* Band, int Count, void* CustomData,
+                           bool& ProcessGroup, bool& IsLastRun)>;
     using TAfterProcessGroupEvent =
         std::function<void(TWPSuperMerge* Sender, TWPBand* Band, void* CustomData, bool& Abort)>;
-    using TPrepareTextEvent =
-        std::function<void(TWPSuperMerge* Sender, TWPBand* Band, int Count, TParProps* ParProps, bool& Abort)>;
+    using TPrepareTextEvent = std::function<void(TWPSuperMerge* Sender, TWPBand* Band, int Count,
+                                                 TParProps* ParProps, bool& Abort)>;
 
     TGetTextEvent OnMailMergeGetText;
     TBeforeProcessGroupEvent BeforeProcessGroup;

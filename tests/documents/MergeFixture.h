@@ -38,13 +38,15 @@ public:
     QString CaseFile;
 
     // Settings lines go into the [Skiftra] section of the test's own settings file.
-    explicit TMergeFixture(const QString& sql = BaseCaseSql, const QStringList& settings = {})
+    explicit TMergeFixture(const QString& sql = BaseCaseSql, const QStringList& settings = {},
+                           const QString& from = QStringLiteral(SKIFTRA_PROGRAM_DIR "/empty.was"))
     {
         AppFormatSettings = TFormatSettings::Swedish();
         Dialogs.UnqueuedAnswer = mrOk;
         QFile ini(Dir.filePath(QStringLiteral("Skiftra.ini")));
         if (ini.open(QIODevice::WriteOnly)) {
-            QByteArray text = "[Skiftra]\r\nMinaMallar=" + Dir.filePath(QStringLiteral("mallar")).toUtf8() + "\r\n";
+            QByteArray text =
+                "[Skiftra]\r\nMinaMallar=" + Dir.filePath(QStringLiteral("mallar")).toUtf8() + "\r\n";
             for (const QString& line : settings)
                 text += line.toUtf8() + "\r\n";
             ini.write(text);
@@ -55,7 +57,7 @@ public:
         if (!DM)
             DM = new TDM();
         CaseFile = Dir.filePath(QStringLiteral("case.skf"));
-        QFile::copy(QStringLiteral(SKIFTRA_PROGRAM_DIR "/empty.was"), CaseFile);
+        QFile::copy(from, CaseFile);
         QFile::setPermissions(CaseFile, QFile::ReadOwner | QFile::WriteOwner);
         {
             TSqlDatabase db;
@@ -64,9 +66,9 @@ public:
             db.Close();
         }
         DM->ADOConnection->SetFileName(CaseFile);
-        for (TDataSet* t : {static_cast<TDataSet*>(DM->TablePerson1), static_cast<TDataSet*>(DM->TablePerson2),
-                            static_cast<TDataSet*>(DM->TableSkf), static_cast<TDataSet*>(DM->TableTillg),
-                            static_cast<TDataSet*>(DM->TableSkuld)})
+        for (TDataSet* t : {static_cast<TDataSet*>(DM->TablePerson1),
+                            static_cast<TDataSet*>(DM->TablePerson2), static_cast<TDataSet*>(DM->TableSkf),
+                            static_cast<TDataSet*>(DM->TableTillg), static_cast<TDataSet*>(DM->TableSkuld)})
             t->Open();
         DM->CalcSumma();
     }

@@ -6,6 +6,7 @@
 #include "tests/documents/MergeFixture.h"
 
 #include <QApplication>
+#include <QDirIterator>
 
 namespace {
 
@@ -72,6 +73,8 @@ private slots:
     void eachStageFailureShowsOnlyItsMessage();
     void failedSaveLeavesTheOldDocumentWhole();
     void formattingFromTheSettings();
+    void programTemplatesMergeOnTheSampleCase_data();
+    void programTemplatesMergeOnTheSampleCase();
 };
 
 void TestFord::fieldTexts_data()
@@ -81,14 +84,15 @@ void TestFord::fieldTexts_data()
     QTest::addColumn<QString>("expected");
     const QString base = BaseCaseSql + Property;
     const QString nbsp(QChar(0xA0));
-    QTest::newRow("summary numbers outside the table print 0") << base << QStringList{"[G0]|[G31]|[G49]"}
-                                                               << "0|0|0";
-    QTest::newRow("a negative marital sum prints 0 in G11") << base << QStringList{"[G11]|[G7]|[G12]"}
-                                                             << "0|2" + nbsp + "500" + nbsp + "000|500" + nbsp + "000";
+    QTest::newRow("summary numbers outside the table print 0")
+        << base << QStringList{"[G0]|[G31]|[G49]"} << "0|0|0";
+    QTest::newRow("a negative marital sum prints 0 in G11")
+        << base << QStringList{"[G11]|[G7]|[G12]"} << "0|2" + nbsp + "500" + nbsp + "000|500" + nbsp + "000";
     QTest::newRow("headings") << base << QStringList{"[T0]|[T9]|[T1]|[T8]"}
                               << "Error|Error|Giftorättsgods|Enskild egendom";
-    QTest::newRow("headings for cohabitants") << base + "UPDATE Skf SET CivilID = 3;" << QStringList{"[T1]|[T5]"}
-                                              << "Gem. Bostad och bohag|Underskott Öe";
+    QTest::newRow("headings for cohabitants")
+        << base + "UPDATE Skf SET CivilID = 3;" << QStringList{"[T1]|[T5]"}
+        << "Gem. Bostad och bohag|Underskott Öe";
     QTest::newRow("address numbers outside 1 to 6 and no addressee")
         << base << QStringList{"x[A0][A7]y", "[A1]", "slut"} << "xy\nslut";
     QTest::newRow("a sum field right after another") << base << QStringList{"[S]|[S]|[Sz]"} << "0|0|";
@@ -98,22 +102,22 @@ void TestFord::fieldTexts_data()
                                 << "Jämkning";
     QTest::newRow("adjustment by percent") << base + "UPDATE Skf SET Skiftrasalternativ = 2;"
                                            << QStringList{"[3.4B]|[3.2C]"} << "Jämkning i procent|Gift";
-    QTest::newRow("a code value outside the table") << base + "UPDATE Skf SET Skiftrasalternativ = 7;"
-                                                    << QStringList{"[3.4B]|[3.2Q]"} << "Error|Error";
+    QTest::newRow("a code value outside the table")
+        << base + "UPDATE Skf SET Skiftrasalternativ = 7;" << QStringList{"[3.4B]|[3.2Q]"} << "Error|Error";
     QTest::newRow("an amount of 0") << base << QStringList{"[5.4]|[5.4f]|[5.4fz]|"} << "0|||";
-    QTest::newRow("letter case options") << base << QStringList{"[1.4u]|[1.4a]|[1.4l]|[1.4ua]"}
-                                         << "Anna|ANNA|anna|Anna";
+    QTest::newRow("letter case options")
+        << base << QStringList{"[1.4u]|[1.4a]|[1.4l]|[1.4ua]"} << "Anna|ANNA|anna|Anna";
     QTest::newRow("class and owner") << base << QStringList{"[5.2E]"} << "Giftorättsgods, anna";
     QTest::newRow("an empty date removes its paragraph") << base << QStringList{"a", "[3.17]", "b"} << "a\nb";
-    QTest::newRow("a set date") << base + "UPDATE Skf SET DomDatum = '2024-09-16';" << QStringList{"Dom [3.17]"}
-                                << "Dom 2024-09-16";
-    QTest::newRow("names that are not table fields") << base << QStringList{"[x.1]|[1.99999999999]|[.5]"}
-                                                     << "Error|Error|Error";
+    QTest::newRow("a set date") << base + "UPDATE Skf SET DomDatum = '2024-09-16';"
+                                << QStringList{"Dom [3.17]"} << "Dom 2024-09-16";
+    QTest::newRow("names that are not table fields")
+        << base << QStringList{"[x.1]|[1.99999999999]|[.5]"} << "Error|Error|Error";
     QTest::newRow("characters outside Windows-1252 are kept")
-        << base + QString::fromUtf8("UPDATE Person1 SET Namn = 'Łucja Ωmega 𝄞 Ärlig';") << QStringList{"[1.3]"}
-        << QString::fromUtf8("Łucja Ωmega 𝄞 Ärlig");
-    QTest::newRow("fractions in the locale's form") << base << QStringList{"[#G]", "[5.4]", "[#/G \"5\"]"}
-                                                    << "0\n2000000\n500000\n100000,5";
+        << base + QString::fromUtf8("UPDATE Person1 SET Namn = 'Łucja Ωmega 𝄞 Ärlig';")
+        << QStringList{"[1.3]"} << QString::fromUtf8("Łucja Ωmega 𝄞 Ärlig");
+    QTest::newRow("fractions in the locale's form")
+        << base << QStringList{"[#G]", "[5.4]", "[#/G \"5\"]"} << "0\n2000000\n500000\n100000,5";
 }
 
 void TestFord::fieldTexts()
@@ -138,7 +142,8 @@ void TestFord::fieldsThatStopTheMerge_data()
     QTest::newRow("an amount option on a text that is no number") << base << "[1.3f]";
     QTest::newRow("nothing-for-zero on a text") << base << "[1.3z]";
     QTest::newRow("a code letter on a text") << base << "[1.3B]";
-    QTest::newRow("nothing-for-zero on a date") << base + "UPDATE Skf SET DomDatum = '2024-09-16';" << "[3.17z]";
+    QTest::newRow("nothing-for-zero on a date") << base + "UPDATE Skf SET DomDatum = '2024-09-16';"
+                                                << "[3.17z]";
     QTest::newRow("a group over table 0") << base << "[#G]\n[#/G \"0\"]";
 }
 
@@ -158,14 +163,22 @@ void TestFord::conditions_data()
 {
     QTest::addColumn<QString>("update");
     QTest::addColumn<QString>("printed");
-    QTest::newRow("pending, joint, reflection") << "" << "adj";
-    QTest::newRow("pending, joint, no reflection") << "UPDATE Skf SET Betanketid = 0;" << "aej";
-    QTest::newRow("pending, alone, reflection") << "UPDATE Skf SET AnsokanID = 2;" << "afj";
-    QTest::newRow("pending, alone, no reflection") << "UPDATE Skf SET AnsokanID = 2, Betanketid = 0;" << "agj";
-    QTest::newRow("divorced") << "UPDATE Skf SET DomDatum = '2024-09-16';" << "ahj";
-    QTest::newRow("during the marriage") << "UPDATE Skf SET UnderAktenskap = 1;" << "ac";
-    QTest::newRow("cohabitants") << "UPDATE Skf SET CivilID = 3;" << "bj";
-    QTest::newRow("cohabitants apart") << "UPDATE Skf SET CivilID = 3, DomDatum = '2024-09-16';" << "bij";
+    QTest::newRow("pending, joint, reflection") << ""
+                                                << "adj";
+    QTest::newRow("pending, joint, no reflection") << "UPDATE Skf SET Betanketid = 0;"
+                                                   << "aej";
+    QTest::newRow("pending, alone, reflection") << "UPDATE Skf SET AnsokanID = 2;"
+                                                << "afj";
+    QTest::newRow("pending, alone, no reflection") << "UPDATE Skf SET AnsokanID = 2, Betanketid = 0;"
+                                                   << "agj";
+    QTest::newRow("divorced") << "UPDATE Skf SET DomDatum = '2024-09-16';"
+                              << "ahj";
+    QTest::newRow("during the marriage") << "UPDATE Skf SET UnderAktenskap = 1;"
+                                         << "ac";
+    QTest::newRow("cohabitants") << "UPDATE Skf SET CivilID = 3;"
+                                 << "bj";
+    QTest::newRow("cohabitants apart") << "UPDATE Skf SET CivilID = 3, DomDatum = '2024-09-16';"
+                                       << "bij";
     QTest::newRow("partners during the partnership") << "UPDATE Skf SET CivilID = 2, UnderAktenskap = 1;"
                                                      << "ac";
 }
@@ -176,7 +189,8 @@ void TestFord::conditions()
     QFETCH(QString, printed);
     QStringList lines;
     for (const char* letter : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "x", "B"})
-        lines << "[#G]" << QString::fromLatin1(letter) << QStringLiteral("[#/G \"C%1\"]").arg(QLatin1String(letter));
+        lines << "[#G]" << QString::fromLatin1(letter)
+              << QStringLiteral("[#/G \"C%1\"]").arg(QLatin1String(letter));
     const TMerged m = MergeLines(lines, BaseCaseSql + update);
     QCOMPARE(m.Messages, QStringList());
     QCOMPARE(m.Text.split('\n').join(QString()), printed);
@@ -188,30 +202,32 @@ void TestFord::tableGroups_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("expected");
     const QString base = BaseCaseSql + Property;
-    QTest::newRow("assets in class and name order") << base << QStringList{"[#R]", "[5.3]", "[#/R \"5\"]"}
-                                                    << "Aktier\nBostad\nSommarstuga\nBåt";
+    QTest::newRow("assets in class and name order")
+        << base << QStringList{"[#R]", "[5.3]", "[#/R \"5\"]"} << "Aktier\nBostad\nSommarstuga\nBåt";
     QTest::newRow("an empty asset table prints nothing")
         << BaseCaseSql << QStringList{"före", "[#R]", "[5.3]", "[#/R \"5\"]", "efter"} << "före\nefter";
     QTest::newRow("lots in the order of their names, each with its summary")
         << base + Lots
         << QStringList{"[#L]", "Lott: [7.2]", "[#S]", "[8.1] [8.2f] [8.3]", "[#/S \"+8\"]", "[#/L \"7\"]"}
-        << QString::fromUtf8("Lott: Annas lott\nBostad 2\u00a0000\u00a0000 1\nAktier 5\u00a0000 1\nLån 400\u00a0000 3\n"
-                             "Lott: Örjans lott");
+        << QString::fromUtf8(
+               "Lott: Annas lott\nBostad 2\u00a0000\u00a0000 1\nAktier 5\u00a0000 1\nLån 400\u00a0000 3\n"
+               "Lott: Örjans lott");
     QTest::newRow("a group without alias prints once, an unknown alias too")
         << base << QStringList{"[#A]", "en", "[#/A]", "[#B]", "två", "[#/B \"okänd\"]"} << "en\ntvå";
     QTest::newRow("subgroup headings and footers with subtotals")
-        << base
-        << QStringList{"[#R]", "[:DATA \"H5.2\"]", "== [5.2E]", "[:DATA]", "[5.3] [5.4s]", "[:DATA \"F5\"]",
-                       "Summa [S]", "[#/R \"5\"]"}
-        << QString::fromUtf8("== Giftorättsgods, anna\nAktier \nBostad 2\u00a0000\u00a0000\nSumma 2\u00a0000\u00a0000\n"
-                             "== Enskild egendom, anna\nSommarstuga 500\u00a0000\nSumma 500\u00a0000\n"
-                             "== Giftorättsgods, Örjan\nBåt 100\u00a0001\nSumma 100\u00a0001");
+        << base << QStringList{"[#R]",         "[:DATA \"H5.2\"]", "== [5.2E]", "[:DATA]",
+                               "[5.3] [5.4s]", "[:DATA \"F5\"]",   "Summa [S]", "[#/R \"5\"]"}
+        << QString::fromUtf8(
+               "== Giftorättsgods, anna\nAktier \nBostad 2\u00a0000\u00a0000\nSumma 2\u00a0000\u00a0000\n"
+               "== Enskild egendom, anna\nSommarstuga 500\u00a0000\nSumma 500\u00a0000\n"
+               "== Giftorättsgods, Örjan\nBåt 100\u00a0001\nSumma 100\u00a0001");
     QTest::newRow("a heading once per change")
         << base << QStringList{"[#R]", "[5.2Eh][5.3]", "[#/R \"5\"]"}
         << QString::fromUtf8("\vGiftorättsgods, annaAktier\nBostad\n\vEnskild egendom, annaSommarstuga\n"
                              "\vGiftorättsgods, ÖrjanBåt");
     QTest::newRow("header and footer bands print once around the rows")
-        << base << QStringList{"[#R]", "[:HEADER]", "Tillgångar", "[:DATA]", "[5.3]", "[:FOOTER]", "Slut", "[#/R \"5\"]"}
+        << base << QStringList{"[#R]",  "[:HEADER]", "Tillgångar", "[:DATA]",
+                               "[5.3]", "[:FOOTER]", "Slut",       "[#/R \"5\"]"}
         << "Tillgångar\nAktier\nBostad\nSommarstuga\nBåt\nSlut";
     QTest::newRow("nested table groups share the current table")
         << base << QStringList{"[#Y]", "[1.4u]:", "[#R]", "[5.3]", "[#/R \"5\"]", "[#/Y \"1\"]"}
@@ -269,7 +285,8 @@ void TestFord::sumCarriesAcrossLettersAndCheckBoxesAreNumberedThrough()
     QCOMPARE(text.count(QString::fromUtf8("2\u00a0600\u00a0001")), 3);
     const QByteArray rtf = ReadAll(doc);
     for (int i = 1; i <= 6; ++i)
-        QVERIFY2(rtf.contains("{\\*\\ffname checkbox" + QByteArray::number(i) + "}"), qPrintable(QString::number(i)));
+        QVERIFY2(rtf.contains("{\\*\\ffname checkbox" + QByteArray::number(i) + "}"),
+                 qPrintable(QString::number(i)));
     QVERIFY(!rtf.contains("checkbox7"));
     QVERIFY(!rtf.contains("\xa8"));
     QCOMPARE(rtf.count("\\pgnrestart"), 3);
@@ -315,7 +332,8 @@ void TestFord::emptyAddressListStillSavesTheHeader()
 
 void TestFord::labelsGetNoExtras()
 {
-    TMergeFixture fx(BaseCaseSql, {"HeaderFooter=1", "AdressdokumentSos=sos.rtf", "Italic=1", "DocFont=Courier New"});
+    TMergeFixture fx(BaseCaseSql,
+                     {"HeaderFooter=1", "AdressdokumentSos=sos.rtf", "Italic=1", "DocFont=Courier New"});
     WriteFile(fx.Path(QStringLiteral("mallar/Adressdokument/sos.rtf")),
               RtfFromLines({"x"}, "{\\header\\pard\\plain SIDHUVUD-SOS\\par}"));
     const QString templ = fx.Path(QStringLiteral("Adressdokument/Etiketter.rtf"));
@@ -413,6 +431,48 @@ void TestFord::formattingFromTheSettings()
         QCOMPARE(bool(a.Style & afsItalic), italic == "1");
         QCOMPARE(d->Fonts[size_t(a.Font)].Name, QStringLiteral("Liberation Serif"));
     }
+}
+
+void TestFord::programTemplatesMergeOnTheSampleCase_data()
+{
+    QTest::addColumn<QString>("templ");
+    const QString root = QStringLiteral(SKIFTRA_PROGRAM_DIR "/Mallar");
+    QDirIterator it(root, {QStringLiteral("*.rtf")}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList found;
+    while (it.hasNext())
+        found << it.next();
+    found.sort();
+    for (const QString& f : found)
+        QTest::newRow(qPrintable(QDir(root).relativeFilePath(f))) << f;
+    QVERIFY(found.contains(root + QStringLiteral("/Skiftra/Tidredovisning.rtf")));
+    QVERIFY(found.size() >= 5);
+}
+
+void TestFord::programTemplatesMergeOnTheSampleCase()
+{
+    QFETCH(QString, templ);
+    TMergeFixture fx(
+        QStringLiteral("INSERT INTO Tid (ID, Datum, Atgard, Taxa, Minuter, Utlagg, Summa) VALUES "
+                       "(90, '2024-10-02', 'Möte med parterna', 1500, 90, 0, 2250);"),
+        {}, QStringLiteral(SKIFTRA_PROGRAM_DIR "/exempel.skf"));
+    const QString doc = fx.Path(QStringLiteral("ut.rtf"));
+    const QString folder = QFileInfo(templ).absoluteDir().dirName();
+    {
+        TFormOrd ord;
+        if (folder == QLatin1String("Skiftra")) {
+            ord.CreateDocFromTemplate(doc, templ);
+        } else {
+            const TAddress a{QStringLiteral("Karin Lindqvist"), QStringLiteral("Sysslomansgatan 14"),
+                             QStringLiteral("lgh 1102"), QStringLiteral("753 11"), QStringLiteral("Uppsala")};
+            const bool label = templ.contains(QStringLiteral("etikett"), Qt::CaseInsensitive);
+            ord.CreateLetterFromTemplate(doc, templ, {&a, &a}, !label, false);
+        }
+    }
+    QCOMPARE(fx.Messages(), QStringList());
+    const QString text = BodyText(doc);
+    QVERIFY2(!text.contains(QLatin1Char('[')) && !text.contains(QStringLiteral("Error")), qPrintable(text));
+    QVERIFY(text.contains(folder == QLatin1String("Skiftra") ? QStringLiteral("Lindqvist")
+                                                             : QStringLiteral("Karin Lindqvist")));
 }
 
 int main(int argc, char** argv)

@@ -2,7 +2,9 @@
 // the merged document. A folder may add merge.ini: [merge] the template's place (its folder names
 // the header and footer key), addressees of a letter series, extra and check boxes, the message
 // the merge must show; [settings] lines of the settings file; [files] golden files to put in place.
-// Set SKIFTRA_UPDATE_GOLDEN=1 to write the expected text of a folder that has none.
+// [merge] casefile names a case file of the program folder to start from (the empty case
+// template unless given), programtemplate one of the program's own templates to merge instead of
+// the folder's. Set SKIFTRA_UPDATE_GOLDEN=1 to write the expected text of a folder that has none.
 
 #include "tests/documents/MergeFixture.h"
 
@@ -86,7 +88,11 @@ private slots:
             settings << key + QLatin1Char('=') + ini.value(key).toString();
         ini.endGroup();
 
-        TMergeFixture fx(ReadUtf8(folder + QStringLiteral("/case.sql")), settings);
+        // A folder may start from the sample case, and merge one of the program's own templates.
+        const QString start =
+            ini.value(QStringLiteral("merge/casefile"), QStringLiteral("empty.was")).toString();
+        TMergeFixture fx(ReadUtf8(folder + QStringLiteral("/case.sql")), settings,
+                         QStringLiteral(SKIFTRA_PROGRAM_DIR "/") + start);
         ini.beginGroup(QStringLiteral("files"));
         for (const QString& key : ini.childKeys()) {
             const QString to = fx.Path(ini.value(key).toString());
@@ -96,10 +102,13 @@ private slots:
         ini.endGroup();
 
         ini.beginGroup(QStringLiteral("merge"));
-        const QString templ =
-            fx.Path(QStringLiteral("program/") + ini.value(QStringLiteral("template"), "Skiftra/Mall.rtf").toString());
+        const QString templ = fx.Path(QStringLiteral("program/") +
+                                      ini.value(QStringLiteral("template"), "Skiftra/Mall.rtf").toString());
         QDir().mkpath(QFileInfo(templ).absolutePath());
-        QVERIFY(QFile::copy(folder + QStringLiteral("/mall.rtf"), templ));
+        const QString own = ini.value(QStringLiteral("programtemplate")).toString();
+        QVERIFY(QFile::copy(own.isEmpty() ? folder + QStringLiteral("/mall.rtf")
+                                          : QStringLiteral(SKIFTRA_PROGRAM_DIR "/Mallar/") + own,
+                            templ));
         std::vector<TAddress> addresses;
         for (int i = 1; ini.contains(QStringLiteral("address%1").arg(i)); ++i) {
             const QStringList parts = ini.value(QStringLiteral("address%1").arg(i)).toString().split('|');
@@ -120,7 +129,8 @@ private slots:
                 TAddressList list;
                 for (const TAddress& a : addresses)
                     list.push_back(&a);
-                ord.CreateLetterFromTemplate(doc, templ, list, ini.value(QStringLiteral("extra")).toInt() == 1,
+                ord.CreateLetterFromTemplate(doc, templ, list,
+                                             ini.value(QStringLiteral("extra")).toInt() == 1,
                                              ini.value(QStringLiteral("checkbox")).toInt() == 1);
             }
         }
