@@ -22,11 +22,12 @@
 
 namespace {
 
-const char* const Template = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs22 "
-                             "Tillg\\'e5ngar f\\'f6r [1.3] och [2.3]\\par [#T]\\par [:DATA \"H5.2\"]\\par "
-                             "\\b [5.2E]\\b0\\par [:DATA]\\par\\pard\\plain\\f0\\fs22\\tqr\\tx9000 "
-                             "[5.3]\\tab [5.4s]\\par [:DATA \"F5\"]\\par Summa\\tab [S]\\par [#/T \"5\"]\\par "
-                             "Totalt [G1]\\par}";
+const char* const Template =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs22 "
+    "Tillg\\'e5ngar f\\'f6r [1.3] och [2.3]\\par [#T]\\par [:DATA \"H5.2\"]\\par "
+    "\\b [5.2E]\\b0\\par [:DATA]\\par\\pard\\plain\\f0\\fs22\\tqr\\tx9000 "
+    "[5.3]\\tab [5.4s]\\par [:DATA \"F5\"]\\par Summa\\tab [S]\\par [#/T \"5\"]\\par "
+    "Totalt [G1]\\par}";
 
 void MakeCase(const QString& file, int assets)
 {
@@ -35,11 +36,13 @@ void MakeCase(const QString& file, int assets)
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     TSqlDatabase db;
     db.Open(file);
-    db.ExecScript(QStringLiteral(
-        "BEGIN; INSERT INTO Person1 (ID, Namn, Tilltal) VALUES (1, 'Åsa Berg', 'Åsa');"
-        "INSERT INTO Person2 (ID, Namn, Tilltal) VALUES (2, 'Örjan Berg', 'Örjan');"
-        "INSERT INTO Skf (ID, CivilID, UnderAktenskap, Skiftrasalternativ, JamkningProcent) VALUES (3, 1, 0, 0, 0);"));
-    TSqlStatement insert(db, QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES (?, ?, ?, ?)"));
+    db.ExecScript(
+        QStringLiteral("BEGIN; INSERT INTO Person1 (ID, Namn, Tilltal) VALUES (1, 'Åsa Berg', 'Åsa');"
+                       "INSERT INTO Person2 (ID, Namn, Tilltal) VALUES (2, 'Örjan Berg', 'Örjan');"
+                       "INSERT INTO Skf (ID, CivilID, UnderAktenskap, Skiftrasalternativ, JamkningProcent) "
+                       "VALUES (3, 1, 0, 0, 0);"));
+    TSqlStatement insert(
+        db, QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES (?, ?, ?, ?)"));
     for (int i = 0; i < assets; ++i) {
         insert.BindAll({100 + i, 1 + i % 4, QStringLiteral("Tillgång nummer %1 i förteckningen").arg(i),
                         1000.0 + (i * 37) % 100000});
@@ -90,8 +93,8 @@ double ReadTokens(int tokens)
         p->Insert(0, text, TCharAttr());
         QElapsedTimer t;
         t.start();
-        ConvertTemplateTokens(&doc, 77, nullptr, QStringLiteral("["), QStringLiteral("]"), QStringLiteral(":"),
-                              QStringLiteral("#"));
+        ConvertTemplateTokens(&doc, 77, nullptr, QStringLiteral("["), QStringLiteral("]"),
+                              QStringLiteral(":"), QStringLiteral("#"));
         best = std::min(best, double(t.nsecsElapsed()) / 1e9);
     }
     return best;

@@ -10,3 +10,5 @@ add_executable(bench_merge bench_merge.cpp)
 target_link_libraries(bench_merge PRIVATE skiftra_documents skiftra_desktop)
 target_compile_definitions(bench_merge PRIVATE SKIFTRA_PROGRAM_DIR="${SKIFTRA_PROGRAM_DIR}")
 add_dependencies(bench_merge skiftra_program_files)
+# The merge component's walk over groups, bands and fields.
+skiftra_add_test(tst_wpsupermerge SOURCES tst_wpsupermerge.cpp LIBS skiftra_documents)
