@@ -813,13 +813,19 @@ TRtfSection* TRtfDocument::Append(const TRtfDocument& other, bool asNewSection, 
     if (!first) {
         first = FBody->AppendPar();
     }
+    // The added text keeps its own page where it differs from this document's.
+    TRtfSection* section = &FirstSection;
     if (wasEmpty) {
         FirstSection = other.FirstSection;
-        FirstSection.NewPage = newPage;
         first->SectionStart.reset();
-        return &FirstSection;
+    } else {
+        first->SectionStart = std::make_shared<TRtfSection>(other.FirstSection);
+        section = first->SectionStart.get();
     }
-    first->SectionStart = std::make_shared<TRtfSection>(other.FirstSection);
-    first->SectionStart->NewPage = newPage;
-    return first->SectionStart.get();
+    section->NewPage = newPage;
+    if (!(other.Page == Page)) {
+        section->HasPage = true;
+        section->Page = other.Page;
+    }
+    return section;
 }

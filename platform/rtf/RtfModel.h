@@ -264,15 +264,6 @@ enum TWPSectionSelect : uint32_t
     wpsec_ResetOutlineNums = 2,
 };
 
-class TRtfSection
-{
-public:
-    bool NewPage = true;     // \sbkpage (the default) against \sbknone
-    uint32_t Select = 0;     // TWPSectionSelect
-    int PageNumberStart = 1; // with wpsec_ResetPageNumber
-    bool operator==(const TRtfSection&) const = default;
-};
-
 struct TPageSetup
 {
     int PaperW = 11906, PaperH = 16838;
@@ -280,6 +271,19 @@ struct TPageSetup
     bool Landscape = false;
     int HeaderY = 720, FooterY = 720;
     bool operator==(const TPageSetup&) const = default;
+};
+
+class TRtfSection
+{
+public:
+    bool NewPage = true;     // \sbkpage (the default) against \sbknone
+    uint32_t Select = 0;     // TWPSectionSelect
+    int PageNumberStart = 1; // with wpsec_ResetPageNumber
+    // A section laid out on a page of its own (a letter of a series whose template differs from
+    // the document's page, a landscape appendix); otherwise it uses the document's page.
+    bool HasPage = false;
+    TPageSetup Page;
+    bool operator==(const TRtfSection&) const = default;
 };
 
 class TRtfDocument;

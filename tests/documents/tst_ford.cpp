@@ -70,6 +70,7 @@ private slots:
     void headerFooterFileLendsOnlyItsBlocksToLetters();
     void emptyAddressListStillSavesTheHeader();
     void labelsGetNoExtras();
+    void lettersKeepTheTemplatesPage();
     void eachStageFailureShowsOnlyItsMessage();
     void failedSaveLeavesTheOldDocumentWhole();
     void formattingFromTheSettings();
@@ -350,6 +351,35 @@ void TestFord::labelsGetNoExtras()
     QVERIFY(!rtf.contains("\\i "));
     QVERIFY(!rtf.contains("mergefield"));
     QCOMPARE(BodyText(doc), QString::fromUtf8("Åsa"));
+}
+
+void TestFord::lettersKeepTheTemplatesPage()
+{
+    TMergeFixture fx;
+    const QString templ = fx.Path(QStringLiteral("Persondokument/Brev.rtf"));
+    WriteFile(templ,
+              RtfFromLines({"Hej [A1]"}, "\\paperw11906\\paperh16838\\margl2500\\margr2000\\margt1000"));
+    const TAddress a{QStringLiteral("Åsa"), {}, {}, {}, {}};
+    const QString doc = fx.Path(QStringLiteral("ut.rtf"));
+    {
+        TFormOrd ord;
+        ord.CreateLetterFromTemplate(doc, templ, {&a, &a, &a}, true, false);
+    }
+    TWPRichText r;
+    r.LoadFromFile(doc);
+    TRtfDocument* d = r.RTFDataCollection();
+    QCOMPARE(d->Page.MarginL, 2500);
+    QCOMPARE(d->Page.MarginT, 1000);
+    int sections = 0;
+    for (TRtfParagraph* p = d->Body()->FirstPar(); p; p = p->NextSibling())
+        if (p->SectionStart) {
+            ++sections;
+            QVERIFY(p->SectionStart->HasPage);
+            QCOMPARE(p->SectionStart->Page.MarginL, 2500);
+            QCOMPARE(p->SectionStart->Page.MarginR, 2000);
+            QVERIFY(p->SectionStart->Select & wpsec_ResetPageNumber);
+        }
+    QCOMPARE(sections, 2);
 }
 
 void TestFord::eachStageFailureShowsOnlyItsMessage()
