@@ -71,6 +71,8 @@ private slots:
     void emptyAddressListStillSavesTheHeader();
     void labelsGetNoExtras();
     void lettersKeepTheTemplatesPage();
+    void templatesStylesListsAndFirstPageHeadersCarryOver();
+    void templateWithoutTokensIsSavedUnchanged();
     void eachStageFailureShowsOnlyItsMessage();
     void failedSaveLeavesTheOldDocumentWhole();
     void formattingFromTheSettings();
@@ -380,6 +382,64 @@ void TestFord::lettersKeepTheTemplatesPage()
             QVERIFY(p->SectionStart->Select & wpsec_ResetPageNumber);
         }
     QCOMPARE(sections, 2);
+}
+
+void TestFord::templatesStylesListsAndFirstPageHeadersCarryOver()
+{
+    TMergeFixture fx(BaseCaseSql, {"HeaderFooter=1", "PersondokumentSos=sos.rtf"});
+    WriteFile(fx.Path(QStringLiteral("mallar/Persondokument/sos.rtf")),
+              RtfFromLines({"x"}, "{\\headerf\\pard\\plain FORSTA-SIDAN\\par}{\\header\\pard\\plain "
+                                  "OVRIGA-SIDOR\\par}\\titlepg "));
+    const QString templ = fx.Path(QStringLiteral("Persondokument/Brev.rtf"));
+    const QByteArray setup =
+        "{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32 Rubrik 1;}}"
+        "{\\*\\listtable{\\list\\listtemplateid7{\\listlevel\\levelnfc0\\leveljc0\\levelstartat1"
+        "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}";
+    QByteArray rtf = RtfFromLines({"Hej [A1]"}, setup);
+    rtf.replace("\\pard\\plain\\f0\\fs22 ", "\\pard\\plain\\s1\\ls1\\f0\\fs22 ");
+    WriteFile(templ, rtf);
+    const TAddress a{QStringLiteral("Åsa"), {}, {}, {}, {}};
+    const QString doc = fx.Path(QStringLiteral("ut.rtf"));
+    {
+        TFormOrd ord;
+        ord.CreateLetterFromTemplate(doc, templ, {&a, &a, &a}, true, false);
+    }
+    QCOMPARE(fx.Messages(), QStringList());
+    const QByteArray out = ReadAll(doc);
+    QVERIFY(out.contains("Rubrik 1;"));
+    QVERIFY(out.contains("\\listtable"));
+    QVERIFY(out.contains("\\ls"));
+    // Every letter starts with the first page's header of its own.
+    QCOMPARE(out.count("\\titlepg"), 3);
+    QVERIFY(out.contains("FORSTA-SIDAN"));
+    TWPRichText r;
+    r.LoadFromFile(doc);
+    int numbered = 0;
+    for (TRtfParagraph* p = r.RTFDataCollection()->Body()->FirstPar(); p; p = p->NextSibling())
+        numbered += p->Props.ListOverride != 0 && p->Props.Style == 1;
+    QCOMPARE(numbered, 3);
+}
+
+void TestFord::templateWithoutTokensIsSavedUnchanged()
+{
+    TMergeFixture fx;
+    const QString templ = fx.Path(QStringLiteral("mall.rtf"));
+    QByteArray rtf = RtfFromLines({QString::fromUtf8("Första raden"), "", "Tredje raden, utan fält."});
+    rtf.replace("{\\fonttbl{\\f0\\fswiss Arial;}}",
+                "{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Georgia;}}");
+    rtf.replace("\\deff0", "\\deff1");
+    WriteFile(templ, rtf);
+    const QString doc = fx.Path(QStringLiteral("ut.rtf"));
+    {
+        TFormOrd ord;
+        ord.CreateDocFromTemplate(doc, templ);
+    }
+    QCOMPARE(fx.Messages(), QStringList());
+    QCOMPARE(BodyText(doc), BodyText(templ));
+    TWPRichText r;
+    r.LoadFromFile(doc);
+    QCOMPARE(r.DefaultAttr().FontName(), QStringLiteral("Georgia"));
 }
 
 void TestFord::eachStageFailureShowsOnlyItsMessage()
