@@ -109,9 +109,12 @@ void TWPSuperMerge::RunGroup(TRtfParagraph* group)
 
 void TWPSuperMerge::PrintBands(TRtfParagraph* container, TParagraphType kind)
 {
-    for (TRtfParagraph* p = container->FirstChild(); p; p = p->NextSibling())
-        if (p->ParagraphType() == kind)
+    for (TRtfParagraph* p = container->FirstChild(); p; p = p->NextSibling()) {
+        // A band switched off ("HEADER_OFF") stays in the template and prints nothing.
+        const TWPBand* band = p->BandIfAny();
+        if (p->ParagraphType() == kind && !(band && band->ShowOnPage == wpmHide))
             PrintBandContent(p);
+    }
 }
 
 void TWPSuperMerge::PrintBandContent(TRtfParagraph* marker)

@@ -70,6 +70,20 @@ private slots:
         QCOMPARE(Text(dest), QStringLiteral("huvud|rad F1|inre G1|inre G2|fot|slut"));
     }
 
+    void hiddenBandsPrintNothing()
+    {
+        const auto source = Template({"[#G]", "[:HEADER_OFF]", "dold", "[:HEADERNF]", "huvud", "[:DATA]", "rad",
+                                      "[:FOOTER_OFF]", "dold fot", "[#/G]"});
+        TRtfDocument dest;
+        TWPSuperMerge merge;
+        merge.BeforeProcessGroup = [&](TWPSuperMerge*, TWPBand*, int count, void*, bool& process, bool&) {
+            process = count == 1;
+        };
+        merge.SetSourceDest(source.get(), &dest);
+        merge.Execute();
+        QCOMPARE(Text(dest), QStringLiteral("huvud|rad"));
+    }
+
     void groupNeverEndedStops()
     {
         const auto source = Template({"[#G]", "rad", "[#/G \"x\"]"});
