@@ -231,9 +231,10 @@ void TFormOrd::CreateLetterFromTemplate(const QString& doc, const QString& templ
     Guard(MsgTemplateStage, [&] {
         if (extra)
             Guard(MsgHeaderFooterStage, [&] { CopyHeaderFooter(templ); });
-        // The header and footer file lends its blocks only: its body would otherwise be merged
-        // into every letter above the template's text.
-        wptSource.RTFDataCollection()->Body()->Clear();
+        // The header and footer file lends its blocks only, and they are in the document already:
+        // its body would otherwise be merged into every letter above the template's text, and its
+        // stylesheet would stand in for the template's.
+        wptSource.RTFDataCollection()->Clear(true, true);
         wptSource.LoadFromFile(templ);
         wptMerge.SetSourceDest(wptSource.RTFDataCollection(), wptLetter.RTFDataCollection());
         ConvertTokens();

@@ -388,8 +388,8 @@ void TestFord::templatesStylesListsAndFirstPageHeadersCarryOver()
 {
     TMergeFixture fx(BaseCaseSql, {"HeaderFooter=1", "PersondokumentSos=sos.rtf"});
     WriteFile(fx.Path(QStringLiteral("mallar/Persondokument/sos.rtf")),
-              RtfFromLines({"x"}, "{\\headerf\\pard\\plain FORSTA-SIDAN\\par}{\\header\\pard\\plain "
-                                  "OVRIGA-SIDOR\\par}\\titlepg "));
+              RtfFromLines({"x"}, "{\\stylesheet{\\s0 Normal;}{\\s1 Sos-stil;}}{\\headerf\\pard\\plain "
+                                  "FORSTA-SIDAN\\par}{\\header\\pard\\plain OVRIGA-SIDOR\\par}\\titlepg "));
     const QString templ = fx.Path(QStringLiteral("Persondokument/Brev.rtf"));
     const QByteArray setup =
         "{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32 Rubrik 1;}}"
@@ -408,6 +408,7 @@ void TestFord::templatesStylesListsAndFirstPageHeadersCarryOver()
     QCOMPARE(fx.Messages(), QStringList());
     const QByteArray out = ReadAll(doc);
     QVERIFY(out.contains("Rubrik 1;"));
+    QVERIFY(!out.contains("Sos-stil"));
     QVERIFY(out.contains("\\listtable"));
     QVERIFY(out.contains("\\ls"));
     // Every letter starts with the first page's header of its own.
