@@ -4,7 +4,8 @@
 // the merge must show; [settings] lines of the settings file; [files] golden files to put in place.
 // [merge] casefile names a case file of the program folder to start from (the empty case
 // template unless given), programtemplate one of the program's own templates to merge instead of
-// the folder's. Set SKIFTRA_UPDATE_GOLDEN=1 to write the expected text of a folder that has none.
+// the folder's, checkboxes the number of check boxes LibreOffice must find. Set
+// SKIFTRA_UPDATE_GOLDEN=1 to write the expected text of a folder that has none.
 
 #include "tests/documents/MergeFixture.h"
 
@@ -27,18 +28,27 @@ QString ReadUtf8(const QString& path)
 
 // The printed text of an RTF file as LibreOffice lays it out: pages apart, each line trimmed with
 // its blanks run together, empty lines left out.
-QString OfficeText(const QTemporaryDir& dir, const QString& rtf)
+// Converts a file with LibreOffice in a private profile; the converted file's path, or empty.
+QString Convert(const QTemporaryDir& dir, const QString& file, const QString& ext)
 {
     const QString profile = QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString();
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("soffice"),
             {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-             QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-             QStringLiteral("--outdir"), dir.filePath(QStringLiteral("pdf")), rtf});
+             QStringLiteral("--norestore"), QStringLiteral("--convert-to"), ext, QStringLiteral("--outdir"),
+             dir.filePath(QStringLiteral("out")), file});
     if (!p.waitForFinished(240000))
-        return QStringLiteral("(LibreOffice svarade inte)");
-    const QString pdf = dir.filePath(QStringLiteral("pdf/") + QFileInfo(rtf).completeBaseName() + ".pdf");
+        return QString();
+    const QString out = dir.filePath(QStringLiteral("out/") + QFileInfo(file).completeBaseName() + "." + ext);
+    return QFile::exists(out) ? out : QString();
+}
+
+QString OfficeText(const QTemporaryDir& dir, const QString& rtf)
+{
+    const QString pdf = Convert(dir, rtf, QStringLiteral("pdf"));
+    if (pdf.isEmpty())
+        return QStringLiteral("(LibreOffice gav ingen PDF)");
     QProcess t;
     t.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     t.waitForFinished(60000);
@@ -146,6 +156,13 @@ private slots:
             f.write(actual.toUtf8());
         }
         QCOMPARE(actual, ReadUtf8(expectedFile));
+
+        // The check boxes as LibreOffice reads them (their names it does not keep).
+        const int boxes = ini.value(QStringLiteral("merge/checkboxes"), -1).toInt();
+        if (boxes >= 0) {
+            const QString flat = ReadUtf8(Convert(fx.Dir, doc, QStringLiteral("fodt")));
+            QCOMPARE(int(flat.count(QStringLiteral("field.FORMCHECKBOX"))), boxes);
+        }
     }
 };
 
