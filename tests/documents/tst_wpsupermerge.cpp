@@ -72,8 +72,8 @@ private slots:
 
     void hiddenBandsPrintNothing()
     {
-        const auto source = Template({"[#G]", "[:HEADER_OFF]", "dold", "[:HEADERNF]", "huvud", "[:DATA]", "rad",
-                                      "[:FOOTER_OFF]", "dold fot", "[#/G]"});
+        const auto source = Template({"[#G]", "[:HEADER_OFF]", "dold", "[:HEADERNF]", "huvud", "[:DATA]",
+                                      "rad", "[:FOOTER_OFF]", "dold fot", "[#/G]"});
         TRtfDocument dest;
         TWPSuperMerge merge;
         merge.BeforeProcessGroup = [&](TWPSuperMerge*, TWPBand*, int count, void*, bool& process, bool&) {
