@@ -73,6 +73,8 @@ private slots:
     void lettersKeepTheTemplatesPage();
     void templatesStylesListsAndFirstPageHeadersCarryOver();
     void templateWithoutTokensIsSavedUnchanged();
+    void headerAndFooterFromTheTemplateAlone_data();
+    void headerAndFooterFromTheTemplateAlone();
     void eachStageFailureShowsOnlyItsMessage();
     void failedSaveLeavesTheOldDocumentWhole();
     void formattingFromTheSettings();
@@ -441,6 +443,34 @@ void TestFord::templateWithoutTokensIsSavedUnchanged()
     TWPRichText r;
     r.LoadFromFile(doc);
     QCOMPARE(r.DefaultAttr().FontName(), QStringLiteral("Georgia"));
+}
+
+void TestFord::headerAndFooterFromTheTemplateAlone_data()
+{
+    QTest::addColumn<QStringList>("settings");
+    QTest::newRow("setting off, file present") << QStringList{"HeaderFooter=0", "SkiftraSos=sos.rtf"};
+    QTest::newRow("no key for the folder") << QStringList{"HeaderFooter=1", "PersondokumentSos=sos.rtf"};
+    QTest::newRow("the key names a missing file") << QStringList{"HeaderFooter=1", "SkiftraSos=saknas.rtf"};
+    QTest::newRow("an empty key") << QStringList{"HeaderFooter=1", "SkiftraSos="};
+}
+
+void TestFord::headerAndFooterFromTheTemplateAlone()
+{
+    QFETCH(QStringList, settings);
+    TMergeFixture fx(BaseCaseSql, settings);
+    WriteFile(fx.Path(QStringLiteral("mallar/Skiftra/sos.rtf")),
+              RtfFromLines({"x"}, "{\\header\\pard\\plain SOS-HUVUD\\par}"));
+    const QString templ = fx.Path(QStringLiteral("program/Skiftra/Avtal.rtf"));
+    WriteFile(templ, RtfFromLines({"[1.3]"}, "{\\footer\\pard\\plain MALL-FOT\\par}"));
+    const QString doc = fx.Path(QStringLiteral("ut.rtf"));
+    {
+        TFormOrd ord;
+        ord.CreateDocFromTemplate(doc, templ);
+    }
+    QCOMPARE(fx.Messages(), QStringList());
+    const QByteArray out = ReadAll(doc);
+    QVERIFY(out.contains("MALL-FOT"));
+    QVERIFY(!out.contains("SOS-HUVUD"));
 }
 
 void TestFord::eachStageFailureShowsOnlyItsMessage()
