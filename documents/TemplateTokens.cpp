@@ -300,7 +300,8 @@ private:
     // Scans one paragraph; returns the paragraph the walk goes on with when the structure changed
     // (groups pass), or nothing for the ordinary next one.
     TRtfParagraph* Scan(TRtfParagraph* p, TPass pass, bool* replaced);
-    void MakeField(TRtfParagraph* p, int open, int close, const QString& token);
+    TRtfParagraph* ScanTokens(TRtfParagraph* p, TPass pass, bool* replaced);
+    void MakeFields(TRtfParagraph* p);
     void MakeBand(TRtfParagraph* p, const TFieldTokenParts& parts, const TKeyword& kw);
 
     TRtfDocument* FDoc;
@@ -315,6 +316,15 @@ private:
         TRtfParagraph* Par;
     };
     std::vector<TOpenGroup> FStack;
+    // The field tokens found in the paragraph being scanned, turned into fields in one pass
+    // afterwards, so that a paragraph of many fields is not shifted once for every field.
+    struct TPendingField
+    {
+        int Open;
+        int Close;
+        QString Token;
+    };
+    std::vector<TPendingField> FPending;
 };
 
 uint32_t TConverter::Run(uint32_t options)
@@ -368,33 +378,73 @@ void TConverter::RunPass(TPass pass)
     }
 }
 
-void TConverter::MakeField(TRtfParagraph* p, int open, int close, const QString& token)
+namespace {
+
+// Copies characters [from, to) with their attributes and objects to the end of another paragraph
+// of the same document.
+void CopyRange(const TRtfParagraph* p, int from, int to, TRtfParagraph& out)
 {
-    const TCharAttr attr = p->CharAttr(open);
-    const bool slash = token.endsWith(QLatin1Char('/'));
-    const QString text = slash ? token.left(token.size() - 1) : token;
-    const TFieldTokenParts parts = SplitFieldToken(ftmField, text);
+    const QString& text = p->Text();
+    int i = from;
+    while (i < to) {
+        if (TRtfTextObject* o = text.at(i) == QChar(0xFFFC) ? p->ObjectAt(i) : nullptr) {
+            out.InsertObjectIndexed(out.CharCount(), o->Clone(), p->CharAttrIndex(i));
+            ++i;
+            continue;
+        }
+        const uint32_t attr = p->CharAttrIndex(i);
+        int j = i + 1;
+        while (j < to && text.at(j) != QChar(0xFFFC) && p->CharAttrIndex(j) == attr)
+            ++j;
+        out.AppendRun(reinterpret_cast<const char16_t*>(text.utf16()) + i, j - i, attr);
+        i = j;
+    }
+}
 
-    p->Delete(close, int(FClose.size()));
-    if (slash)
-        p->Delete(close - 1, 1);
-    p->Delete(open, int(FOpen.size()));
-    const int len = int(text.size());
+} // namespace
 
-    auto start = std::make_unique<TRtfTextObject>();
-    start->ObjType = wpobjMergeField;
-    start->Tag = FDoc->NewTag();
-    start->Name = parts.Name;
-    start->Params = parts.Quoted;
-    start->Source = parts.Code;
-    if (!parts.Options.isEmpty())
-        start->Extra = parts.Options.join(QLatin1Char('\n'));
-    auto end = std::make_unique<TRtfTextObject>();
-    end->ObjType = wpobjMergeField;
-    end->IsEnd = true;
-    end->Tag = start->Tag;
-    p->InsertObject(open + len, std::move(end), attr);
-    p->InsertObject(open, std::move(start), attr);
+TRtfParagraph* TConverter::Scan(TRtfParagraph* p, TPass pass, bool* replaced)
+{
+    FPending.clear();
+    TRtfParagraph* next = ScanTokens(p, pass, replaced);
+    if (!FPending.empty())
+        MakeFields(p);
+    return next;
+}
+
+void TConverter::MakeFields(TRtfParagraph* p)
+{
+    const int openLen = int(FOpen.size());
+    const int closeLen = int(FClose.size());
+    TRtfParagraph out(FDoc);
+    int from = 0;
+    for (const TPendingField& f : FPending) {
+        CopyRange(p, from, f.Open, out);
+        const uint32_t attr = p->CharAttrIndex(f.Open);
+        const bool slash = f.Token.endsWith(QLatin1Char('/'));
+        const QString text = slash ? f.Token.left(f.Token.size() - 1) : f.Token;
+        const TFieldTokenParts parts = SplitFieldToken(ftmField, text);
+
+        auto start = std::make_unique<TRtfTextObject>();
+        start->ObjType = wpobjMergeField;
+        start->Tag = FDoc->NewTag();
+        start->Name = parts.Name;
+        start->Params = parts.Quoted;
+        start->Source = parts.Code;
+        if (!parts.Options.isEmpty())
+            start->Extra = parts.Options.join(QLatin1Char('\n'));
+        auto end = std::make_unique<TRtfTextObject>();
+        end->ObjType = wpobjMergeField;
+        end->IsEnd = true;
+        end->Tag = start->Tag;
+        out.InsertObjectIndexed(out.CharCount(), std::move(start), attr);
+        CopyRange(p, f.Open + openLen, f.Open + openLen + int(text.size()), out);
+        out.InsertObjectIndexed(out.CharCount(), std::move(end), attr);
+        from = f.Close + closeLen;
+    }
+    CopyRange(p, from, p->CharCount(), out);
+    p->SwapContent(out);
+    FPending.clear();
 }
 
 void TConverter::MakeBand(TRtfParagraph* p, const TFieldTokenParts& parts, const TKeyword& kw)
@@ -434,7 +484,7 @@ void TConverter::MakeBand(TRtfParagraph* p, const TFieldTokenParts& parts, const
     band->PrepareCode = parts.Code;
 }
 
-TRtfParagraph* TConverter::Scan(TRtfParagraph* p, TPass pass, bool* replaced)
+TRtfParagraph* TConverter::ScanTokens(TRtfParagraph* p, TPass pass, bool* replaced)
 {
     const int openLen = int(FOpen.size());
     const int closeLen = int(FClose.size());
@@ -478,9 +528,8 @@ TRtfParagraph* TConverter::Scan(TRtfParagraph* p, TPass pass, bool* replaced)
                 pos = close + closeLen;
                 continue;
             }
-            MakeField(p, open, close, token);
-            const bool slash = token.endsWith(QLatin1Char('/'));
-            pos = open + int(token.size()) - (slash ? 1 : 0) + 2;
+            FPending.push_back(TPendingField{open, close, token});
+            pos = close + closeLen;
             continue;
         }
 

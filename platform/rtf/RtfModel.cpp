@@ -127,9 +127,11 @@ void TRtfParagraph::InsertIndexed(int pos, const QString& text, uint32_t attrInd
     pos = std::clamp(pos, 0, CharCount());
     FText.insert(pos, text);
     FAttr.insert(FAttr.begin() + pos, size_t(text.size()), attrIndex);
-    for (auto& r : FObjects)
-        if (r.Pos >= pos)
-            r.Pos += int(text.size());
+    // Appending moves no object, so a paragraph built from its end costs time in its length only.
+    if (!FObjects.empty() && FObjects.back().Pos >= pos)
+        for (auto& r : FObjects)
+            if (r.Pos >= pos)
+                r.Pos += int(text.size());
 }
 
 TRtfTextObject* TRtfParagraph::InsertObject(int pos, std::unique_ptr<TRtfTextObject> obj,
@@ -198,6 +200,15 @@ void TRtfParagraph::AppendRun(const char16_t* text, qsizetype n, uint32_t attrIn
 {
     FText.append(QStringView(text, n));
     FAttr.insert(FAttr.end(), size_t(n), attrIndex);
+}
+
+void TRtfParagraph::SwapContent(TRtfParagraph& other)
+{
+    if (other.FDoc != FDoc)
+        throw ERtfError(QStringLiteral("Stycken ur olika dokument kan inte byta innehåll."));
+    FText.swap(other.FText);
+    FAttr.swap(other.FAttr);
+    FObjects.swap(other.FObjects);
 }
 
 bool TRtfParagraph::IsEmptyFieldParagraph() const
@@ -806,13 +817,19 @@ TRtfSection* TRtfDocument::Append(const TRtfDocument& other, bool asNewSection, 
     if (!first) {
         first = FBody->AppendPar();
     }
+    // The added text keeps its own page where it differs from this document's.
+    TRtfSection* section = &FirstSection;
     if (wasEmpty) {
         FirstSection = other.FirstSection;
-        FirstSection.NewPage = newPage;
         first->SectionStart.reset();
-        return &FirstSection;
+    } else {
+        first->SectionStart = std::make_shared<TRtfSection>(other.FirstSection);
+        section = first->SectionStart.get();
     }
-    first->SectionStart = std::make_shared<TRtfSection>(other.FirstSection);
-    first->SectionStart->NewPage = newPage;
-    return first->SectionStart.get();
+    section->NewPage = newPage;
+    if (!(other.Page == Page)) {
+        section->HasPage = true;
+        section->Page = other.Page;
+    }
+    return section;
 }

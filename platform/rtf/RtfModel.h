@@ -265,16 +265,6 @@ enum TWPSectionSelect : uint32_t
     wpsec_ResetOutlineNums = 2,
 };
 
-class TRtfSection
-{
-public:
-    bool NewPage = true;     // \sbkpage (the default) against \sbknone
-    uint32_t Select = 0;     // TWPSectionSelect
-    int PageNumberStart = 1; // with wpsec_ResetPageNumber
-    QByteArray Extra;        // columns and their spacing, carried as written
-    bool operator==(const TRtfSection&) const = default;
-};
-
 struct TPageSetup
 {
     int PaperW = 11906, PaperH = 16838;
@@ -282,6 +272,20 @@ struct TPageSetup
     bool Landscape = false;
     int HeaderY = 720, FooterY = 720;
     bool operator==(const TPageSetup&) const = default;
+};
+
+class TRtfSection
+{
+public:
+    bool NewPage = true;     // \sbkpage (the default) against \sbknone
+    uint32_t Select = 0;     // TWPSectionSelect
+    int PageNumberStart = 1; // with wpsec_ResetPageNumber
+    // A section laid out on a page of its own (a letter of a series whose template differs from
+    // the document's page, a landscape appendix); otherwise it uses the document's page.
+    bool HasPage = false;
+    TPageSetup Page;
+    QByteArray Extra; // columns and their spacing, carried as written
+    bool operator==(const TRtfSection&) const = default;
 };
 
 class TRtfDocument;
@@ -339,6 +343,9 @@ public:
     void AppendRun(const char16_t* text, qsizetype n, uint32_t attrIndex);
     // True when nothing but white space and merge-field objects remains and a merge field exists.
     bool IsEmptyFieldParagraph() const;
+    // Exchanges characters, attributes and objects with another paragraph of the same document, so
+    // that a paragraph rebuilt in one pass can take the place of its old content.
+    void SwapContent(TRtfParagraph& other);
 
     // Properties.
     TParProps Props;

@@ -959,10 +959,14 @@ bool TParser::HandleSectionProp(const TWord& w, const TControl& c)
             sec.Extra += QByteArray::number(c.Param);
     } else if (w == "pgwsxn" || w == "pghsxn" || w == "marglsxn" || w == "margrsxn" || w == "margtsxn" ||
                w == "margbsxn" || w == "lndscpsxn") {
-        // A section's own page setup is what a word processor lays it out by; the document keeps
-        // one page setup, the first section's.
-        if (FSectionIndex == 0) {
-            TPageSetup& pg = FDoc.Page;
+        // A section's own page setup is what a word processor lays it out by; the first section's
+        // is the document's, a later one's stays with its section.
+        if (FSectionIndex > 0 && !sec.HasPage) {
+            sec.HasPage = true;
+            sec.Page = FDoc.Page;
+        }
+        {
+            TPageSetup& pg = FSectionIndex == 0 ? FDoc.Page : sec.Page;
             if (w == "lndscpsxn")
                 pg.Landscape = !c.HasParam || c.Param != 0;
             else

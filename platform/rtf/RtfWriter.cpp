@@ -239,6 +239,16 @@ void TOut::WriteSectionProps(const TRtfSection& sec, int index)
     FOut += sec.Extra;
     if (!sec.NewPage)
         FOut += "\\sbknone";
+    if (sec.HasPage) {
+        Num("\\pgwsxn", sec.Page.PaperW);
+        Num("\\pghsxn", sec.Page.PaperH);
+        Num("\\marglsxn", sec.Page.MarginL);
+        Num("\\margrsxn", sec.Page.MarginR);
+        Num("\\margtsxn", sec.Page.MarginT);
+        Num("\\margbsxn", sec.Page.MarginB);
+        if (sec.Page.Landscape)
+            FOut += "\\lndscpsxn";
+    }
     if (sec.Select & wpsec_ResetPageNumber) {
         FOut += "\\pgnrestart";
         Num("\\pgnstarts", sec.PageNumberStart);

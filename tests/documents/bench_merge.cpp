@@ -1,0 +1,161 @@
+// Speed of document production: a case of many assets merged through an asset group with
+// subtotals into a saved document, and the token reader on one long paragraph, each beside the
+// time LibreOffice takes to convert the merged document. Build in a Release folder and run by hand.
+
+#include "casedb/fDataModule.h"
+#include "documents/FORD.h"
+#include "documents/TemplateTokens.h"
+#include "foundation/Settings.h"
+#include "platform/desktop/RecordingDialogs.h"
+#include "platform/sql/Sql.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const char* const Template =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs22 "
+    "Tillg\\'e5ngar f\\'f6r [1.3] och [2.3]\\par [#T]\\par [:DATA \"H5.2\"]\\par "
+    "\\b [5.2E]\\b0\\par [:DATA]\\par\\pard\\plain\\f0\\fs22\\tqr\\tx9000 "
+    "[5.3]\\tab [5.4s]\\par [:DATA \"F5\"]\\par Summa\\tab [S]\\par [#/T \"5\"]\\par "
+    "Totalt [G1]\\par}";
+
+void MakeCase(const QString& file, int assets)
+{
+    QFile::remove(file);
+    QFile::copy(QStringLiteral(SKIFTRA_PROGRAM_DIR "/empty.was"), file);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    TSqlDatabase db;
+    db.Open(file);
+    db.ExecScript(
+        QStringLiteral("BEGIN; INSERT INTO Person1 (ID, Namn, Tilltal) VALUES (1, 'Åsa Berg', 'Åsa');"
+                       "INSERT INTO Person2 (ID, Namn, Tilltal) VALUES (2, 'Örjan Berg', 'Örjan');"
+                       "INSERT INTO Skf (ID, CivilID, UnderAktenskap, Skiftrasalternativ, JamkningProcent) "
+                       "VALUES (3, 1, 0, 0, 0);"));
+    TSqlStatement insert(
+        db, QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES (?, ?, ?, ?)"));
+    for (int i = 0; i < assets; ++i) {
+        insert.BindAll({100 + i, 1 + i % 4, QStringLiteral("Tillgång nummer %1 i förteckningen").arg(i),
+                        1000.0 + (i * 37) % 100000});
+        insert.Execute();
+        insert.Reset();
+    }
+    db.ExecScript(QStringLiteral("COMMIT"));
+    db.Close();
+}
+
+// The best of three merges of the template on a case of that many assets, in seconds.
+double MergeCase(const QTemporaryDir& dir, int assets, QString* doc)
+{
+    const QString file = dir.filePath(QStringLiteral("case%1.skf").arg(assets));
+    MakeCase(file, assets);
+    DM->ADOConnection->SetFileName(file);
+    DM->TablePerson1->Open();
+    DM->TablePerson2->Open();
+    DM->TableSkf->Open();
+    DM->TableTillg->Open();
+    DM->TableSkuld->Open();
+    DM->CalcSumma();
+    const QString templ = dir.filePath(QStringLiteral("Skiftra/mall.rtf"));
+    *doc = dir.filePath(QStringLiteral("doc%1.rtf").arg(assets));
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer t;
+        t.start();
+        {
+            TFormOrd ord;
+            ord.CreateDocFromTemplate(*doc, templ);
+        }
+        best = std::min(best, double(t.nsecsElapsed()) / 1e9);
+    }
+    DM->ADOConnection->Close();
+    return best;
+}
+
+double ReadTokens(int tokens)
+{
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        TRtfDocument doc;
+        TRtfParagraph* p = doc.Body()->AppendPar();
+        QString text;
+        for (int i = 0; i < tokens; ++i)
+            text += QStringLiteral("[5.%1f] ").arg(1 + i % 4);
+        p->Insert(0, text, TCharAttr());
+        QElapsedTimer t;
+        t.start();
+        ConvertTemplateTokens(&doc, 77, nullptr, QStringLiteral("["), QStringLiteral("]"),
+                              QStringLiteral(":"), QStringLiteral("#"));
+        best = std::min(best, double(t.nsecsElapsed()) / 1e9);
+    }
+    return best;
+}
+
+double OfficeConvert(const QTemporaryDir& dir, const QString& file)
+{
+    const QString profile = QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString();
+    auto convert = [&](const QString& target) {
+        QProcess p;
+        QElapsedTimer t;
+        t.start();
+        p.start(QStringLiteral("soffice"),
+                {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+                 QStringLiteral("--convert-to"), target, QStringLiteral("--outdir"),
+                 dir.filePath(QStringLiteral("out")), file});
+        p.waitForFinished(-1);
+        return double(t.nsecsElapsed()) / 1e9;
+    };
+    // The first start sets up the profile; its time is not counted.
+    convert(QStringLiteral("txt:Text (encoded):UTF8"));
+    return convert(QStringLiteral("rtf:Rich Text Format"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    TRecordingDialogs dialogs;
+    TSettings settings(dir.filePath(QStringLiteral("Skiftra.ini")));
+    AppSettings = &settings;
+    DM = new TDM();
+    QDir().mkpath(dir.filePath(QStringLiteral("Skiftra")));
+    QFile f(dir.filePath(QStringLiteral("Skiftra/mall.rtf")));
+    f.open(QIODevice::WriteOnly);
+    f.write(Template);
+    f.close();
+
+    QString doc5, doc10;
+    const double m5 = MergeCase(dir, 5000, &doc5);
+    const double m10 = MergeCase(dir, 10000, &doc10);
+    const double t5 = ReadTokens(5000);
+    const double t10 = ReadTokens(10000);
+    std::printf("merge of 5,000 assets with subtotals, saved: %.1f ms (%lld bytes)\n", m5 * 1000,
+                qlonglong(QFileInfo(doc5).size()));
+    std::printf("merge of 10,000 assets: %.1f ms, %.2f times the 5,000\n", m10 * 1000, m10 / m5);
+    std::printf("token reader, 5,000 tokens in one paragraph: %.1f ms\n", t5 * 1000);
+    std::printf("token reader, 10,000 tokens: %.1f ms, %.2f times the 5,000\n", t10 * 1000, t10 / t5);
+    if (!dialogs.Calls.isEmpty())
+        std::printf("the merge reported: %s\n", qPrintable(dialogs.Calls.first().Text));
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
+        std::printf("LibreOffice: not installed\n");
+        return 0;
+    }
+    const double lo = OfficeConvert(dir, doc5);
+    std::printf("LibreOffice converting the merged 5,000-asset document: %.2f s (%.0f times our merge, %.0f "
+                "times our token reader)\n",
+                lo, lo / m5, lo / t5);
+    delete DM;
+    AppSettings = nullptr;
+    return 0;
+}
