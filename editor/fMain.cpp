@@ -1,6 +1,7 @@
 #include "editor/fMain.h"
 
 #include "casedb/fDataModule.h"
+#include "documents/Fmake.h"
 #include "documents/ordbehandlare.h"
 #include "editor/fArendeuppgifter.h"
 #include "editor/fArendeuppgifterI.h"
@@ -553,7 +554,8 @@ void TFormMain::mPrintClick()
         return;
     }
     SaveDatabase();
-    // The document dialog opens here.
+    TFormMake dialog(this);
+    dialog.exec();
 }
 
 void TFormMain::mTimeClick()
