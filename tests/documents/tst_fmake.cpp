@@ -306,6 +306,7 @@ private slots:
         WriteFile(fx->Path(QStringLiteral("mallar/Persondokument/Brev.rtf")), RtfFromLines(LetterLines));
         auto dialog = Dialog();
         ShowPage(dialog.get(), 1);
+        QVERIFY(dialog->ButtonSelectAll->isVisible());
         QCOMPARE(Texts(dialog->ListBoxNames), listed);
         QCOMPARE(dialog->ListBoxNames->currentRow(), 0);
         QCOMPARE(SelectedTexts(dialog->ListBoxNames), QStringList{listed.first()});
