@@ -1,6 +1,7 @@
 #include "editor/fMain.h"
 
 #include "casedb/fDataModule.h"
+#include "documents/Fmake.h"
 #include "documents/ordbehandlare.h"
 #include "editor/Fabout.h"
 #include "editor/fAdress.h"
@@ -564,7 +565,8 @@ void TFormMain::mPrintClick()
         return;
     }
     SaveDatabase();
-    // The document dialog opens here.
+    TFormMake dialog(this);
+    dialog.exec();
 }
 
 void TFormMain::mTimeClick()

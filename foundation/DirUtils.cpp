@@ -1,5 +1,7 @@
 #include "foundation/DirUtils.h"
 
+#include "platform/desktop/Process.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -40,7 +42,8 @@ void GetMyDocumentsDir(const QString& SubDir, QString& Path)
 
 QString GetProgramMallarDir()
 {
-    QString dir = QCoreApplication::applicationDirPath();
+    // The same program folder in which the companion programs are looked for.
+    QString dir = ProgramDir();
     if (!dir.endsWith(u'/'))
         dir += u'/';
     return dir + QStringLiteral("Mallar");

@@ -1,0 +1,229 @@
+// Ctrl+P in the real main window on a real X server: the case is saved, the document dialog offers
+// the preselected program template, "&Generera" merges the sample case and the document goes to a
+// stand-in word processor, either the one chosen in the settings or the desktop's program for RTF
+// files; LibreOffice then reads the handed document.
+#include "EditorFixture.h"
+
+#include "documents/Fmake.h"
+#include "platform/desktop/NativeWindows.h"
+#include "platform/desktop/RecordingDialogs.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// The first argument the desktop's RTF program gets, telling it from the chosen word processor.
+const QString RtfAppMark = QStringLiteral("rtfapp");
+
+void CopyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(file, target);
+    }
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+// The text of an RTF file as LibreOffice reads it.
+QString OfficeText(const QString& rtf, const QString& work)
+{
+    const QString profile = QUrl::fromLocalFile(work + QStringLiteral("/profile")).toString();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("soffice"),
+            {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+             QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+             QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"),
+             work + QStringLiteral("/txt"), rtf});
+    if (!p.waitForFinished(240000))
+        return QString();
+    QFile f(work + QStringLiteral("/txt/") + QFileInfo(rtf).completeBaseName() + QStringLiteral(".txt"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+class TestPrintDialog : public QObject
+{
+    Q_OBJECT
+
+    TEditorFixture Fx;
+    QString StandIn, LogFile, CaseFile;
+
+    // The arguments the stand-in was started with, or nullopt when it was not started in time.
+    std::optional<QStringList> Received(int waitMs = 20000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!QFile::exists(LogFile)) {
+            if (timer.elapsed() > waitMs)
+                return std::nullopt;
+            QTest::qWait(20);
+        }
+        QFile f(LogFile);
+        if (!f.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        QStringList args;
+        const QList<QByteArray> parts = f.readAll().split('\0');
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+            args.append(QString::fromUtf8(parts[i]));
+        f.close();
+        QFile::remove(LogFile);
+        return args;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!HasWindowSystem())
+            QSKIP("needs an X server");
+        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+            QSKIP("LibreOffice is not installed");
+        // The program's own templates beside the program, and the stand-in word processor.
+        CopyTree(QStringLiteral(SKIFTRA_PROGRAM_DIR "/Mallar"), Fx.ProgramFolder + QStringLiteral("/Mallar"));
+        StandIn = Fx.Root.filePath(QStringLiteral("ordbehandlare/Skrivare"));
+        QDir().mkpath(QFileInfo(StandIn).absolutePath());
+        QVERIFY(QFile::copy(QStringLiteral(SKIFTRA_RECORDARGS), StandIn));
+        QFile::setPermissions(StandIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        LogFile = Fx.Root.filePath(QStringLiteral("args.log"));
+        qputenv("SKIFTRA_STANDIN_LOG", LogFile.toLocal8Bit());
+        // The desktop's program for RTF files is the stand-in too, marked by its first argument.
+        const QString data = Fx.Root.filePath(QStringLiteral("data"));
+        qputenv("XDG_DATA_HOME", data.toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", Fx.Root.filePath(QStringLiteral("none")).toLocal8Bit());
+        qputenv("XDG_CONFIG_DIRS", Fx.Root.filePath(QStringLiteral("none")).toLocal8Bit());
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        WriteBytes(data + QStringLiteral("/applications/mimeapps.list"),
+                   "[Default Applications]\napplication/rtf=standin-rtf.desktop;\n");
+        WriteBytes(data + QStringLiteral("/applications/standin-rtf.desktop"),
+                   QStringLiteral("[Desktop Entry]\nType=Application\nName=RTF\nExec=%1 %2 %f\n")
+                       .arg(StandIn, RtfAppMark)
+                       .toUtf8());
+        CaseFile = Fx.InData(QStringLiteral("exempel.skf"));
+    }
+
+    void handsDocumentToWordProcessor_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("vald ordbehandlare") << 2 << QString();
+        QTest::newRow("skrivbordets RTF-program") << 1 << RtfAppMark;
+    }
+
+    void handsDocumentToWordProcessor()
+    {
+        QFETCH(int, choice);
+        QFETCH(QString, mark);
+        QFile::remove(LogFile);
+        QDir().mkpath(Fx.DataDir);
+        QFile::remove(CaseFile);
+        QVERIFY(QFile::copy(QStringLiteral(SKIFTRA_PROGRAM_DIR "/exempel.skf"), CaseFile));
+        QFile::setPermissions(CaseFile, QFile::ReadOwner | QFile::WriteOwner);
+        WriteBytes(
+            Fx.InData(QStringLiteral("Skiftra.ini")),
+            QStringLiteral("[Skiftra]\r\nRunOnce=1\r\nSkiftraMall=BODELNINGSAVTAL.rtf\r\nOrdbehandlare=%1\r\n"
+                           "AnnanOrdbehandlare=%2\r\n")
+                .arg(choice)
+                .arg(StandIn)
+                .toUtf8());
+
+        // No box may block the run; none is expected.
+        TRecordingDialogs dialogs;
+        TFormMain F;
+        F.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&F));
+        F.OpenDatabase(CaseFile);
+        QVERIFY(F.IsDatabaseOpen());
+        // An edit not yet stored: the print command saves it before the dialog opens.
+        const QString name = QStringLiteral("Łucja Żak Lindqvist");
+        DM->TablePerson1->Edit();
+        DM->TablePerson1Namn->SetAsString(name);
+
+        // The dialog runs its own event loop; the steps inside it report instead of failing there,
+        // and the dialog is closed whatever happens, so that the test can never hang on it.
+        QString failure, preselected, savedName, handed;
+        std::optional<QStringList> args;
+        bool shown = false, done = false;
+        F.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&F));
+        QWidget* focused = QApplication::focusWidget();
+        QTimer::singleShot(0, this, [&] {
+            struct TDone
+            {
+                bool& Flag;
+                ~TDone() { Flag = true; }
+            } finished{done};
+            QElapsedTimer wait;
+            wait.start();
+            TFormMake* dialog = nullptr;
+            while (!(dialog = qobject_cast<TFormMake*>(QApplication::activeModalWidget())) &&
+                   wait.elapsed() < 20000)
+                QTest::qWait(20);
+            if (!dialog) {
+                failure = QStringLiteral("the document dialog did not open");
+                return;
+            }
+            shown = true;
+            savedName =
+                TEditorFixture::Value(CaseFile, QStringLiteral("SELECT Namn FROM Person1")).toString();
+            if (QListWidgetItem* item = dialog->ListBoxDoc->currentItem())
+                preselected = item->text();
+            if (dialog->ListBoxDoc->selectedItems().size() == 1) {
+                QTest::mouseClick(dialog->ButtonMake, Qt::LeftButton);
+                args = Received();
+                if (args && QFile::exists(dialog->OutputFile())) {
+                    handed = Fx.Root.filePath(QStringLiteral("handed.rtf"));
+                    QFile::remove(handed);
+                    QFile::copy(dialog->OutputFile(), handed);
+                }
+            }
+            QTest::mouseClick(dialog->ButtonCancel, Qt::LeftButton);
+            if (QApplication::activeModalWidget() == dialog)
+                dialog->reject();
+        });
+        // Should a step inside stop answering, the dialog is closed all the same.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, this, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        watchdog.start(90000);
+        QTest::keyClick(focused ? focused : &F, Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(done, 120000);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(shown);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(savedName, name);
+        QCOMPARE(preselected, QStringLiteral("Bodelningsavtal"));
+        QVERIFY(args.has_value());
+        const QString tmp = AppSettings->GetTmp() + QStringLiteral("/tmp.rtf");
+        QCOMPARE(*args, (mark.isEmpty() ? QStringList{tmp} : QStringList{mark, tmp}));
+        QVERIFY(!handed.isEmpty());
+
+        const QString text = OfficeText(handed, Fx.Root.filePath(QStringLiteral("office")));
+        QVERIFY2(text.contains(name), qPrintable(text.left(2000)));
+        QVERIFY(text.contains(QStringLiteral("Anders Olof Lindqvist")));
+        QCOMPARE(dialogs.Calls.size(), 0);
+    }
+};
+
+QTEST_MAIN(TestPrintDialog)
+#include "tst_printdialog.moc"
