@@ -1,6 +1,7 @@
 #include "casedb/GlobalDB.h"
 
 #include "casedb/fDataModule.h"
+#include "foundation/Global.h"
 #include "platform/dbctrls/DBGrid.h"
 #include "platform/sql/Sql.h"
 
@@ -8,9 +9,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QStyle>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,11 +124,95 @@ bool SyncPath(const QString& path, bool directory)
 
 } // namespace
 
-bool CompactCaseFile(const QString& FileName)
+bool IsRegularFile(const QString& FileName)
 {
+    struct stat st;
+    return ::stat(Native(FileName).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QString DamagedCaseFileText(const QString& FileName)
+{
+    return QStringLiteral("Filen \"%1\" är skadad och kan inte användas som skiftra.").arg(FileName);
+}
+
+void CheckCaseFileIntegrity(TSqlDatabase& db, const QString& FileName)
+{
+    QString result;
+    try {
+        // The first row says "ok" when nothing is wrong; otherwise the rows describe the damage.
+        result = db.SelectValue(QStringLiteral("PRAGMA quick_check(1)")).toString();
+    } catch (const ESqliteError& e) {
+        // Damage so severe that the check itself cannot read past it.
+        if (e.Code() != SQLITE_CORRUPT && e.Code() != SQLITE_NOTADB && e.Code() != SQLITE_IOERR)
+            throw;
+    }
+    if (result != QLatin1String("ok"))
+        throw EDatabaseError(DamagedCaseFileText(FileName));
+}
+
+namespace {
+
+QString QuotedName(QString name)
+{
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// The name of a table's first column.
+QString FirstColumn(TSqlDatabase& db, const QString& table)
+{
+    return db
+        .SelectValue(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid LIMIT 1"), {table})
+        .toString();
+}
+
+} // namespace
+
+void RaiseCounterToHighestID(TSqlDatabase& db)
+{
+    QStringList tables;
+    {
+        TSqlStatement list(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                              "name NOT LIKE 'sqlite!_%' ESCAPE '!'"));
+        while (list.Step())
+            tables << list.ColumnValue(0).toString();
+    }
+    qint64 highest = 0;
+    for (const QString& table : tables) {
+        // The counter's own column ends in "ID" as well, and is no record identifier.
+        if (table.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0)
+            continue;
+        const QString column = FirstColumn(db, table);
+        if (!column.endsWith(QLatin1String("ID")))
+            continue;
+        const QVariant value =
+            db.SelectValue(QStringLiteral("SELECT max(CAST(%1 AS INTEGER)) FROM %2 WHERE typeof(%1) IN "
+                                          "('integer', 'real')")
+                               .arg(QuotedName(column), QuotedName(table)));
+        if (!value.isNull())
+            highest = std::max(highest, value.toLongLong());
+    }
+    highest = std::min<qint64>(highest, std::numeric_limits<qint32>::max());
+    const QString counter = QuotedName(FirstColumn(db, QStringLiteral("System")));
+    db.Execute(QStringLiteral("UPDATE System SET %1 = ? WHERE %1 IS NULL OR typeof(%1) NOT IN ('integer', "
+                              "'real') OR %1 < ?")
+                   .arg(counter),
+               {highest, highest});
+}
+
+bool CompactCaseFile(const QString& CaseName)
+{
+    // Through a symbolic link the file it points to is compacted, and the link stays.
+    const QString FileName = FileBehindLinks(CaseName);
     const QString temp = CompactTempName(FileName);
     if (EntryExists(temp))
         return false;
+    {
+        // A copy renamed onto one name of a file with several would leave the others on the old
+        // file: such a file is not compacted.
+        struct stat st;
+        if (::stat(Native(FileName).constData(), &st) == 0 && st.st_nlink > 1)
+            return false;
+    }
 
     // Moving the file away from under a connection that still has it open, in this copy of the
     // program or another, would send that connection's later writes to a deleted file. The lock is
@@ -145,6 +233,9 @@ bool CompactCaseFile(const QString& FileName)
         struct stat caseStat;
         if (::stat(Native(FileName).constData(), &caseStat) != 0)
             throw EDatabaseError(QStringLiteral("Kunde inte läsa %1.").arg(FileName));
+        // A damaged file would be copied as far as it can be read, and the copy would take its
+        // place: what is left of the damage could no longer be seen, nor the file be mended.
+        CheckCaseFileIntegrity(db, CaseName);
         db.Execute(QStringLiteral("VACUUM INTO ?"), {temp});
         db.Close();
         // The copy is made with the default rights for new files; it takes the case file's own, so

@@ -5,13 +5,15 @@
 
 #include <QLocale>
 
+// Said where the desktop's own language and region settings, or the locale the program is started
+// with, decide how amounts and dates are read and written.
 const char* const NotSwedishWarning =
-    "Svenska är inte valt som språk i Windows! \r\n"
+    "Svenska är inte valt som språk på skrivbordet! \r\n"
     "För att ändra gör så här: \r\n"
-    "Gå in i Kontrollpanelen och sedan \"Nationella inställningar och språkinställningar\". Byt format till "
-    "ex Svenska (Finland) tryck OK. Öppna sedan dialogen igen och bytt tillbaka till Svenska (Sverige). \r\n"
-    "Detta är en bugg i Windows och uppstår när man byter till Windows7. Det ser ut som man valt Svenska men "
-    "ändringen har inte slagit igenom fullt ut.\r\n"
+    "Öppna skrivbordets inställningar för \"Språk och region\" och välj Svenska (Sverige) som språk och "
+    "format. Du kan också starta Veltrano Skiftra med svensk språkinställning, till exempel "
+    "LANG=sv_SE.UTF-8. \r\n"
+    "Programmet visar och läser belopp och datum efter den språkinställning det startas med.\r\n"
     "Efter att du ändrat spåkinställning så måste du starta om Veltrano Skiftra";
 
 void FirstRunSetup(QWidget* Owner)

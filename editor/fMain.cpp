@@ -475,7 +475,9 @@ void TFormMain::FormShow()
     const QString name = CommandLineCaseName(QCoreApplication::arguments());
     // The case is known by its full path from here on: the recent-files list must name this file
     // whatever folder the program starts in next time.
-    if (!name.isEmpty() && QFileInfo(name).isFile())
+    // Anything under the name is opened, so that a folder or a FIFO is reported as no case file
+    // rather than passed over without a word.
+    if (!name.isEmpty() && QFileInfo::exists(name))
         OpenDatabase(QFileInfo(name).absoluteFilePath());
     else
         UpdateMRU(QString());

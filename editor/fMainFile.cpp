@@ -33,6 +33,7 @@
 #include <QTextStream>
 #include <QTreeWidget>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -150,8 +151,21 @@ void TFormMain::OpenDatabase(const QString& F)
         ShortDatabaseName = FileNamePart(F);
         setWindowTitle(ShortDatabaseName + QStringLiteral(" - ") + TApplication::Title());
 
+        // A folder, a FIFO or a socket is no case file; SQLite would wait on a FIFO for a writer.
+        if (QFileInfo::exists(F) && !IsRegularFile(F))
+            throw EDatabaseError(
+                QStringLiteral("\"%1\" är ingen skiftrafil: det är ingen vanlig fil.").arg(F));
         DM->ADOConnection->SetFileName(F);
-        DM->ADOConnection->Open();
+        try {
+            DM->ADOConnection->Open();
+        } catch (const ESqliteError& e) {
+            if (e.Code() == SQLITE_CORRUPT)
+                throw EDatabaseError(DamagedCaseFileText(F));
+            throw;
+        }
+        // A damaged file reads as far as it can without a word, and its sums would come out wrong
+        // on every page: it is checked whole before anything reads or rewrites it.
+        CheckCaseFileIntegrity(DM->ADOConnection->Database(), F);
         DM->TableSystem->Open();
         // The counter row is reached by position: counter, conversion date, version.
         const int version = DM->TableSystem->IsEmpty() ? 0 : DM->TableSystem->Field(2)->AsInteger();
@@ -316,6 +330,34 @@ void VerifyConvertedFile(const QString& file)
     db.Close();
 }
 
+// How many names the file has (its hard links); 0 when it cannot be looked at.
+nlink_t LinkCount(const QString& file)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_nlink : 0;
+}
+
+// Writes the whole of one database into another file in place, keeping that file's every name, its
+// owner and its rights. SQLite copies the pages inside one transaction of the target: a failure part
+// way leaves the target as it was.
+void WriteIntoFile(const QString& source, const QString& target)
+{
+    TSqlDatabase from, to;
+    from.Open(source);
+    to.Open(target);
+    sqlite3_backup* backup = sqlite3_backup_init(to.Handle(), "main", from.Handle(), "main");
+    if (!backup)
+        throw EConvertError(QStringLiteral("Den konverterade filen kunde inte skrivas in i %1: %2")
+                                .arg(target, QString::fromUtf8(sqlite3_errmsg(to.Handle()))));
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        throw EConvertError(QStringLiteral("Den konverterade filen kunde inte skrivas in i %1: %2")
+                                .arg(target, QString::fromUtf8(sqlite3_errstr(rc))));
+    to.Close();
+    from.Close();
+}
+
 } // namespace
 
 void TFormMain::ConvertDatabase()
@@ -369,6 +411,9 @@ void TFormMain::ConvertDatabase()
         for (const char* name : {"Tid", "Tillg"})
             CopyTable(oldTable, newTable, QLatin1String(name));
     }
+    // An old counter (none at all, in a file without its row) may lie below identifiers that the
+    // copied rows carry; new rows would then take those again.
+    RaiseCounterToHighestID(DM->ADOConnectionConv->Database());
     DM->ADOConnection->Close();
     DM->ADOConnectionConv->Close();
 
@@ -383,11 +428,16 @@ void TFormMain::ConvertDatabase()
         TFileUseLock inUse;
         if (!LockForReplacement(inUse, DatabaseName))
             throw EConvertError(InUseElsewhere(DatabaseName));
-        // The copy is written beside the case file and renamed over it: the case file is replaced
-        // whole, or not at all.
-        if (!CopyFileForceDir(workCopy, DatabaseName))
+        if (LinkCount(DatabaseName) > 1) {
+            // A file renamed onto one of several names would leave the others on the old file: the
+            // converted case is written into the file itself, in one transaction.
+            WriteIntoFile(workCopy, DatabaseName);
+        } else if (!CopyFileForceDir(workCopy, DatabaseName)) {
+            // The copy is written beside the case file (beside the file a link points to) and
+            // renamed over it: the case file is replaced whole, or not at all.
             throw EConvertError(
                 QStringLiteral("Den konverterade filen kunde inte ersätta %1.").arg(DatabaseName));
+        }
     }
 
     DM->ADOConnection->Open();
@@ -537,14 +587,19 @@ void TFormMain::SaveDatabaseAs()
     }
     bool written;
     const QFileInfo target(chosen);
+    // A chosen name that is a symbolic link stays one: the file it points to takes the case.
+    const QString chosenFile = FileBehindLinks(chosen);
     if (target.exists() && !(target.permissions() & QFile::WriteOwner)) {
         // A read-only file is not replaced, whether the case would be moved or copied onto it.
+        written = false;
+    } else if (LinkCount(chosenFile) > 1) {
+        // Nor is a file of several names: its other names would go on holding the old file.
         written = false;
     } else if (wasUntitled) {
         // The user agreed in the save dialog to replace an existing file: the untitled case takes
         // its place in one step. Across file systems it is copied and the untitled file removed.
-        written =
-            std::rename(QFile::encodeName(oldName).constData(), QFile::encodeName(chosen).constData()) == 0;
+        written = std::rename(QFile::encodeName(oldName).constData(),
+                              QFile::encodeName(chosenFile).constData()) == 0;
         if (!written && CopyFileForceDir(oldName, chosen)) {
             QFile::remove(oldName);
             written = true;

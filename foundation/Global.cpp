@@ -106,9 +106,18 @@ bool ConfirmDeleteRow()
                                 TMsgDlgType::Confirmation, mbOK | mbCancel, mbOK) == mrOk;
 }
 
+QString FileBehindLinks(const QString& Name)
+{
+    const QFileInfo info(Name);
+    if (!info.isSymLink())
+        return Name;
+    const QString target = info.canonicalFilePath();
+    return target.isEmpty() ? Name : target;
+}
+
 bool CopyFileForceDir(const QString& Source, const QString& Dest)
 {
-    const QFileInfo target(Dest);
+    const QFileInfo target(FileBehindLinks(Dest));
     const QString folder = target.absolutePath();
     if (!folder.isEmpty() && !QDir().mkpath(folder))
         return false;

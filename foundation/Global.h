@@ -33,9 +33,15 @@ int MessageOkCancel(const QString& Text);
 // Asks "Är du säker på att du vill radera aktiv rad?"; true when OK was pressed.
 bool ConfirmDeleteRow();
 
+// The file a name stands for: the name itself, or, when it is a symbolic link to an existing file,
+// that file's own full name. Replacing a file by renaming another onto it must rename onto this
+// name, or the link itself is replaced and the file it points to goes on apart from it.
+QString FileBehindLinks(const QString& Name);
+
 // Copies Source to Dest, creating Dest's folder when needed and replacing Dest. The copy is written
 // beside Dest and renamed over it, so a copy that fails part way leaves Dest as it was; a Dest
-// that is not writable is left alone. Returns whether Dest now holds the copy.
+// that is not writable is left alone. A Dest that is a symbolic link keeps it: the file it points to
+// is replaced. Returns whether Dest now holds the copy.
 bool CopyFileForceDir(const QString& Source, const QString& Dest);
 
 // Copies Source to Dest only when Dest does not exist; the copy is writable for its owner even

@@ -554,6 +554,9 @@ public:
 
     // Paragraph count limit, guarding against hostile input.
     static constexpr int MaxParagraphs = 1'000'000;
+    // Cells of one table row: the reader refuses a row with more, and the writer carries the cells
+    // beyond it over into rows of their own, so that what is written always reads again.
+    static constexpr int MaxRowCells = 1000;
     int ParagraphCount() const { return FParCount; }
 
 private:

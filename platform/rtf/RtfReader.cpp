@@ -16,6 +16,11 @@ namespace {
 // Tags read from a file stay far below the integer limit, so that new fields can always be tagged.
 constexpr int MaxReadTag = 1 << 30;
 
+QString TooManyCells()
+{
+    return QStringLiteral("En tabellrad i RTF-filen har för många celler.");
+}
+
 enum class TDest
 {
     Normal,
@@ -551,6 +556,10 @@ TRtfParagraph* TParser::CellAt(TTarget& t, int level)
         l.Table->AppendChild(std::move(row));
     }
     if (!l.Cell) {
+        // A row made of cell ends alone, without a cell boundary for each, is held to the same
+        // limit as the boundaries.
+        if (l.Row->ChildCount() >= TRtfDocument::MaxRowCells)
+            Fail(TooManyCells());
         auto cell = std::make_unique<TRtfParagraph>(&FDoc, wpIsTableCell);
         l.Cell = cell.get();
         l.Row->AppendChild(std::move(cell));
@@ -855,8 +864,8 @@ bool TParser::HandleTableProp(const TWord& w, const TControl& c)
         def = TRowDef();
         s.Border = TBorderOwner::None;
     } else if (w == "cellx") {
-        if (def.Cells.size() >= 1000)
-            Fail(QStringLiteral("En tabellrad i RTF-filen har för många celler."));
+        if (def.Cells.size() >= size_t(TRtfDocument::MaxRowCells))
+            Fail(TooManyCells());
         def.Pending.Right = c.Param;
         def.Cells.push_back(def.Pending);
         def.Pending = TCellProps();

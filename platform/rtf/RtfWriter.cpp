@@ -141,7 +141,10 @@ private:
     void WriteText(const TRtfParagraph* p);
     void WriteObject(const TRtfTextObject* o);
     void WriteTable(const TRtfParagraph* table, int level);
-    void WriteRowDef(const TRtfParagraph* row);
+    // One written row: count cells of row from first on.
+    void WriteRowCells(const TRtfParagraph* row, const TRtfParagraph* first, int count, int level);
+    // The row's properties and the boundaries of its cells from first, count of them.
+    void WriteRowDef(const TRtfParagraph* row, const TRtfParagraph* first, int count);
     void PrepareListRestarts();
     void Num(const char* word, int v)
     {
@@ -561,7 +564,7 @@ void TOut::WriteParagraph(const TRtfParagraph* p, int level, const char* end)
     FOut += "}\r\n";
 }
 
-void TOut::WriteRowDef(const TRtfParagraph* row)
+void TOut::WriteRowDef(const TRtfParagraph* row, const TRtfParagraph* first, int count)
 {
     const TRowProps& r = row->RowProps;
     FOut += "\\trowd";
@@ -578,11 +581,11 @@ void TOut::WriteRowDef(const TRtfParagraph* row)
     if (r.KeepTogether)
         FOut += "\\trkeep";
     FOut += r.Extra;
-    const int cells = row->ChildCount();
+    const int cells = count;
     const qint64 width = qint64(FDoc.Page.PaperW) - FDoc.Page.MarginL - FDoc.Page.MarginR;
     int i = 0;
     int last = r.Left;
-    for (const TRtfParagraph* c = row->FirstChild(); c; c = c->NextSibling(), ++i) {
+    for (const TRtfParagraph* c = first; c && i < count; c = c->NextSibling(), ++i) {
         const TCellProps& cp = c->CellProps;
         if (cp.VAlign == 1)
             FOut += "\\clvertalc";
@@ -601,41 +604,57 @@ void TOut::WriteRowDef(const TRtfParagraph* row)
 void TOut::WriteTable(const TRtfParagraph* table, int level)
 {
     for (const TRtfParagraph* row = table->FirstChild(); row; row = row->NextSibling()) {
-        if (level == 1) {
-            WriteRowDef(row);
+        // A row of more cells than a reader takes goes on in rows of its own, with the same
+        // properties, so that every cell and its text is kept.
+        const TRtfParagraph* first = row->FirstChild();
+        do {
+            int count = 0;
+            const TRtfParagraph* after = first;
+            for (; after && count < TRtfDocument::MaxRowCells; after = after->NextSibling())
+                ++count;
+            WriteRowCells(row, first, count, level);
+            first = after;
+        } while (first);
+    }
+}
+
+void TOut::WriteRowCells(const TRtfParagraph* row, const TRtfParagraph* first, int count, int level)
+{
+    if (level == 1) {
+        WriteRowDef(row, first, count);
+        FOut += "\r\n";
+    }
+    const TRtfParagraph* cell = first;
+    for (int i = 0; i < count; ++i, cell = cell->NextSibling()) {
+        const char* cellEnd = level == 1 ? "\\cell" : "\\nestcell";
+        const TRtfParagraph* c = cell->FirstChild();
+        if (!c) {
+            FOut += "\\pard\\plain\\intbl";
+            Num("\\itap", level);
+            FOut += cellEnd;
             FOut += "\r\n";
         }
-        for (const TRtfParagraph* cell = row->FirstChild(); cell; cell = cell->NextSibling()) {
-            const char* cellEnd = level == 1 ? "\\cell" : "\\nestcell";
-            const TRtfParagraph* c = cell->FirstChild();
-            if (!c) {
-                FOut += "\\pard\\plain\\intbl";
-                Num("\\itap", level);
-                FOut += cellEnd;
-                FOut += "\r\n";
-            }
-            for (; c; c = c->NextSibling()) {
-                const bool last = !c->NextSibling();
-                if (c->ParagraphType() == wpIsTable) {
-                    WriteTable(c, level + 1);
-                    if (last) {
-                        FOut += "\\pard\\plain\\intbl";
-                        Num("\\itap", level);
-                        FOut += cellEnd;
-                        FOut += "\r\n";
-                    }
-                } else {
-                    WriteParagraph(c, level, last ? cellEnd : "\\par");
+        for (; c; c = c->NextSibling()) {
+            const bool last = !c->NextSibling();
+            if (c->ParagraphType() == wpIsTable) {
+                WriteTable(c, level + 1);
+                if (last) {
+                    FOut += "\\pard\\plain\\intbl";
+                    Num("\\itap", level);
+                    FOut += cellEnd;
+                    FOut += "\r\n";
                 }
+            } else {
+                WriteParagraph(c, level, last ? cellEnd : "\\par");
             }
         }
-        if (level == 1) {
-            FOut += "\\row\r\n";
-        } else {
-            FOut += "{\\*\\nesttableprops";
-            WriteRowDef(row);
-            FOut += "\\nestrow}{\\nonesttables\\par}\r\n";
-        }
+    }
+    if (level == 1) {
+        FOut += "\\row\r\n";
+    } else {
+        FOut += "{\\*\\nesttableprops";
+        WriteRowDef(row, first, count);
+        FOut += "\\nestrow}{\\nonesttables\\par}\r\n";
     }
 }
 

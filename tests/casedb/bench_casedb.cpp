@@ -1,7 +1,8 @@
 // Timing of the case database on a large case: 10,000 assets and 10,000 debts.
 //
-// Prints the time to open all case tables with the sums computed, one changed asset posted with its
-// recalculation, and one compaction beside a bare VACUUM INTO of the same file. Not a test: it asserts
+// Prints the time to open all case tables with the sums computed, the integrity check that precedes
+// it, one changed asset posted with its recalculation, and one compaction beside a bare VACUUM INTO of
+// the same file. Not a test: it asserts
 // nothing and is run by hand, on an optimised build.
 #include "casedb/fDataModule.h"
 #include "casedb/GlobalDB.h"
@@ -62,6 +63,17 @@ int main(int argc, char** argv)
     TDM dm;
     dm.ADOConnection->SetFileName(file);
 
+    // The check reads the whole file once, as the program does before it opens the tables.
+    TFigures check;
+    for (int round = 0; round < 7; ++round) {
+        TSqlDatabase db;
+        db.Open(file);
+        QElapsedTimer t;
+        t.start();
+        CheckCaseFileIntegrity(db, file);
+        check.v.push_back(Ms(t));
+    }
+
     TFigures open;
     for (int round = 0; round < 7; ++round) {
         QElapsedTimer t;
@@ -116,6 +128,10 @@ int main(int argc, char** argv)
     std::printf("%-44s %9s %9s %s\n", "", "median", "best", "goal");
     std::printf("%-44s %6.2f ms %6.2f ms %s\n", "open all case tables with the sums", open.median(),
                 open.min(), "under 100 ms");
+    std::printf("%-44s %6.2f ms %6.2f ms\n", "integrity check of the whole file", check.median(),
+                check.min());
+    std::printf("%-44s %6.2f ms %6.2f ms %s\n", "  check and open together", check.median() + open.median(),
+                check.min() + open.min(), "under 100 ms");
     std::printf("%-44s %6.2f ms %6.2f ms %s\n", "post of a changed asset, with recalculation", post.median(),
                 post.min(), "under 5 ms");
     std::printf("%-44s %6.2f ms %6.2f ms\n", "  (the change of Varde itself, recalculating)", change.median(),

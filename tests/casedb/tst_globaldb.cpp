@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +59,8 @@ private slots:
     void compactWhenBackupNameIsTaken();
     void failedCompactionLeavesCaseWhole_data();
     void failedCompactionLeavesCaseWhole();
+    void compactKeepsLinks_data();
+    void compactKeepsLinks();
     void compactWaitsForEveryConnection();
     void compactLeavesCaseOpenElsewhere_data();
     void compactLeavesCaseOpenElsewhere();
@@ -140,6 +144,8 @@ void TestGlobalDB::failedCompactionLeavesCaseWhole_data()
     QTest::addColumn<QString>("damage");
     QTest::newRow("not a database") << "not a database";
     QTest::newRow("damaged pages") << "damaged pages";
+    // Cut short as an interrupted copy leaves it: SQLite would copy what it can read without a word.
+    QTest::newRow("cut inside its last page") << "cut inside its last page";
     QTest::newRow("read-only file") << "read-only file";
     QTest::newRow("missing file") << "missing file";
 }
@@ -155,7 +161,11 @@ void TestGlobalDB::failedCompactionLeavesCaseWhole()
         WriteAll(file, QByteArray(8192, 'x'));
     } else if (damage != QLatin1String("missing file")) {
         MakeCaseFile(file, 20000, 20000);
-        if (damage == QLatin1String("damaged pages")) {
+        if (damage == QLatin1String("cut inside its last page")) {
+            QByteArray bytes = ReadAll(file);
+            bytes.chop(1000);
+            WriteAll(file, bytes);
+        } else if (damage == QLatin1String("damaged pages")) {
             // The first page and the schema stay readable; the rows' pages further in do not.
             QFile f(file);
             QVERIFY(f.open(QIODevice::ReadWrite));
@@ -178,12 +188,56 @@ void TestGlobalDB::failedCompactionLeavesCaseWhole()
     } catch (const EDatabaseError& e) {
         raised = true;
         QVERIFY(!QString::fromUtf8(e.what()).isEmpty());
+        if (damage.contains(QLatin1String("damaged")) || damage.startsWith(QLatin1String("cut")))
+            QCOMPARE(e.Message(), DamagedCaseFileText(file));
     }
     QVERIFY(raised);
     QCOMPARE(ReadAll(file), caseBytes);
     QCOMPARE(Files(dir), filesBefore);
     // Nothing is left to block a later compaction once the file is mended.
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Ekberg.~kf"))));
+}
+
+void TestGlobalDB::compactKeepsLinks_data()
+{
+    QTest::addColumn<bool>("symbolic");
+    QTest::newRow("symbolic link") << true;
+    QTest::newRow("hard link") << false;
+}
+
+// A case reached through a symbolic link is compacted where the link points, and the link stays;
+// a file of two names is left as it is rather than split into two files.
+void TestGlobalDB::compactKeepsLinks()
+{
+    QFETCH(bool, symbolic);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("arkiv")));
+    const QString file = dir.filePath(QStringLiteral("arkiv/Ekberg-2024.db"));
+    const QString link = dir.filePath(QStringLiteral("Ekberg.skf"));
+    MakeCaseFile(file);
+    const QByteArray before = ReadAll(file);
+    QCOMPARE(symbolic ? ::symlink(QFile::encodeName(file).constData(), QFile::encodeName(link).constData())
+                      : ::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()),
+             0);
+
+    QCOMPARE(CompactCaseFile(link), symbolic);
+
+    QCOMPARE(QFileInfo(link).isSymLink(), symbolic);
+    QCOMPARE(Files(dir), QStringList{QStringLiteral("Ekberg.skf")});
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("arkiv"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Ekberg-2024.db")});
+    if (symbolic) {
+        QVERIFY(ReadAll(file).size() < before.size());
+    } else {
+        QCOMPARE(ReadAll(file), before);
+        struct stat a, b;
+        QCOMPARE(::stat(QFile::encodeName(link).constData(), &a), 0);
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &b), 0);
+        QCOMPARE(a.st_ino, b.st_ino);
+    }
+    TSqlDatabase db;
+    db.Open(link);
+    QCOMPARE(db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Tillg")).toInt(), 10);
 }
 
 void TestGlobalDB::compactWaitsForEveryConnection()

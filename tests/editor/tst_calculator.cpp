@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -139,11 +140,13 @@ private slots:
         (new QVBoxLayout(&dialog))->addWidget(edit);
         QString seen;
         QTimer::singleShot(0, &dialog, [&] {
+            // The dialog closes whatever the checks below find: a failing one ends the test here
+            // instead of leaving it waiting in the dialog.
+            const auto close = qScopeGuard([&] { dialog.accept(); });
             edit->setFocus();
             QTRY_COMPARE(QApplication::focusWidget(), edit);
             HandBack(QStringLiteral("99"));
             seen = edit->text();
-            dialog.accept();
         });
         dialog.exec();
         QCOMPARE(seen, QStringLiteral("99"));

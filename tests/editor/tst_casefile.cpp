@@ -510,6 +510,9 @@ private slots:
         // A file open in another window of the program is not replaced under it.
         QTest::newRow("namnlös, öppen i annat fönster") << true << QStringLiteral("inuse");
         QTest::newRow("namngiven, öppen i annat fönster") << false << QStringLiteral("inuse");
+        // A file of two names would be split: the other name would keep the old case.
+        QTest::newRow("namnlös, fil med två namn") << true << QStringLiteral("hardlink");
+        QTest::newRow("namngiven, fil med två namn") << false << QStringLiteral("hardlink");
     }
     void saveAsFailureKeepsCase()
     {
@@ -535,6 +538,12 @@ private slots:
                                      QStringLiteral("INSERT INTO Person1 (ID, Namn) VALUES (1, 'Annan')"));
             if (target == QLatin1String("readonly"))
                 QVERIFY(QFile::setPermissions(chosen, QFile::ReadOwner | QFile::ReadUser));
+            QFile::remove(Fx.Root.filePath(QStringLiteral("Berg-kopia.skf")));
+            if (target == QLatin1String("hardlink"))
+                QCOMPARE(
+                    ::link(QFile::encodeName(chosen).constData(),
+                           QFile::encodeName(Fx.Root.filePath(QStringLiteral("Berg-kopia.skf"))).constData()),
+                    0);
         }
         const int hold = target == QLatin1String("inuse") ? HoldUseLock(chosen, LOCK_SH) : -1;
         QCOMPARE(hold >= 0, target == QLatin1String("inuse"));
@@ -553,7 +562,43 @@ private slots:
         QCOMPARE(F->IsUntitled(), untitled);
         QCOMPARE(DM->TablePerson1->FieldByName(QStringLiteral("Namn"))->AsString(), QStringLiteral("Anna"));
         QCOMPARE(TEditorFixture::Bytes(chosen), before);
+        if (target == QLatin1String("hardlink"))
+            QCOMPARE(TEditorFixture::Bytes(Fx.Root.filePath(QStringLiteral("Berg-kopia.skf"))), before);
         QFile::setPermissions(chosen, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // Save As onto a symbolic link keeps the link: the file it points to takes the case.
+    void saveAsOntoLinkKeepsIt_data()
+    {
+        QTest::addColumn<bool>("untitled");
+        QTest::newRow("namnlös") << true;
+        QTest::newRow("namngiven") << false;
+    }
+    void saveAsOntoLinkKeepsIt()
+    {
+        QFETCH(bool, untitled);
+        TRecordingDialogs dialogs;
+        if (untitled) {
+            F->mNewClick();
+        } else {
+            TEditorFixture::MakeCase(Case(QStringLiteral("Ekberg.skf")));
+            F->OpenDatabase(Case(QStringLiteral("Ekberg.skf")));
+        }
+        SetNames(QStringLiteral("Anna"), QStringLiteral("Per"));
+        const QString target = Fx.Root.filePath(QStringLiteral("arkiv/Berg-original.skf"));
+        TEditorFixture::MakeCase(target,
+                                 QStringLiteral("INSERT INTO Person1 (ID, Namn) VALUES (1, 'Annan')"));
+        const QString chosen = Case(QStringLiteral("Berg.skf"));
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(chosen).constData()), 0);
+        dialogs.FileAnswers.enqueue(chosen);
+        F->mSaveAsClick();
+        QCOMPARE(dialogs.Calls.size(), 1); // the name dialog only
+        QCOMPARE(F->CaseFileName(), chosen);
+        F->mCloseClick();
+        QVERIFY(QFileInfo(chosen).isSymLink());
+        QCOMPARE(QFileInfo(chosen).symLinkTarget(), target);
+        QCOMPARE(TEditorFixture::Value(target, QStringLiteral("SELECT Namn FROM Person1")).toString(),
+                 QStringLiteral("Anna"));
     }
 
     void defaultCaseFileName_data()

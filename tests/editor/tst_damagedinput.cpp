@@ -3,6 +3,8 @@
 // recent-files list or settings file does not stop the program, and a good case opens afterwards.
 #include "EditorFixture.h"
 
+#include "casedb/GlobalDB.h"
+
 #include "editor/fStart.h"
 #include "editor/RunOnceUtils.h"
 #include "platform/data/DataSet.h"
@@ -13,6 +15,8 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,26 +102,32 @@ class TestDamagedInput : public QObject
         WriteBytes(file, data);
     }
 
-    // An open that must fail: one clear error, the start page, and the file exactly as it was.
-    void ExpectOpenFails(const QString& file)
+    // An open that must fail: one clear error, the start page, and the file exactly as it was (a FIFO
+    // is only looked at, never read: that would wait for a writer). Returns the error's text.
+    QString ExpectOpenFails(const QString& file)
     {
-        const QByteArray before = TEditorFixture::Bytes(file);
+        const bool fifo = QFileInfo(file).exists() && !QFileInfo(file).isFile() && !QFileInfo(file).isDir();
+        const QByteArray before = fifo ? QByteArray() : TEditorFixture::Bytes(file);
         const QStringList filesBefore = TEditorFixture::Files(Fx.DataDir);
         TRecordingDialogs dialogs;
         dialogs.UnqueuedAnswer = mrOk;
         F->OpenDatabase(file);
-        QCOMPARE(dialogs.Messages().size(), 1);
-        const QString text = dialogs.Messages()[0].Text;
-        QVERIFY2(text.startsWith(OpenError) && text.size() > OpenError.size(), qPrintable(text));
-        QVERIFY(!F->IsDatabaseOpen());
-        QCOMPARE(F->CaseFileName(), QString());
-        QCOMPARE(F->windowTitle(), QStringLiteral("Veltrano Skiftra"));
-        QCOMPARE(F->PageControl->currentIndex(), 0);
-        QVERIFY(F->TreeView->isHidden());
-        F->mCloseClick();
-        QCOMPARE(TEditorFixture::Bytes(file), before);
-        QCOMPARE(TEditorFixture::Files(Fx.DataDir), filesBefore);
-        QVERIFY(!TEditorFixture::Bytes(Case(QStringLiteral("Skiftra.mru"))).contains(file.toUtf8()));
+        [&] {
+            QCOMPARE(dialogs.Messages().size(), 1);
+            const QString text = dialogs.Messages()[0].Text;
+            QVERIFY2(text.startsWith(OpenError) && text.size() > OpenError.size(), qPrintable(text));
+            QVERIFY(!F->IsDatabaseOpen());
+            QCOMPARE(F->CaseFileName(), QString());
+            QCOMPARE(F->windowTitle(), QStringLiteral("Veltrano Skiftra"));
+            QCOMPARE(F->PageControl->currentIndex(), 0);
+            QVERIFY(F->TreeView->isHidden());
+            F->mCloseClick();
+            if (!fifo)
+                QCOMPARE(TEditorFixture::Bytes(file), before);
+            QCOMPARE(TEditorFixture::Files(Fx.DataDir), filesBefore);
+            QVERIFY(!TEditorFixture::Bytes(Case(QStringLiteral("Skiftra.mru"))).contains(file.toUtf8()));
+        }();
+        return dialogs.Messages().value(0).Text;
     }
 
 private slots:
@@ -180,35 +190,16 @@ private slots:
         GoodCaseOpens();
     }
 
-    // The same damage in a table the open does not read: the case opens, and closing it, whose
-    // compaction reads every table, fails without leaving the case half closed or the file changed.
+    // The same damage in a table the open does not read: the whole file is checked when it is opened,
+    // so the case is refused rather than opened with part of it unreadable, and left as it was.
     void garbagePageOutsideTheOpen()
     {
         const QString file = Case(QStringLiteral("Tidlogg.skf"));
         TEditorFixture::MakeCase(file, FillTable(QStringLiteral("Tid")));
         DamagePageNearEnd(file);
-        const QByteArray before = TEditorFixture::Bytes(file);
-        TRecordingDialogs dialogs;
-        dialogs.UnqueuedAnswer = mrOk;
-        F->OpenDatabase(file);
-        QVERIFY(F->IsDatabaseOpen());
-        QCOMPARE(dialogs.Calls.size(), 0);
-        // In the program the application's handler shows what the compaction raised.
-        QString error;
-        try {
-            F->mCloseClick();
-        } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
-        }
-        QVERIFY(!error.isEmpty());
-        QCOMPARE(F->PageControl->currentIndex(), 0);
-        QVERIFY(F->TreeView->isHidden());
-        QCOMPARE(F->windowTitle(), QStringLiteral("Veltrano Skiftra"));
-        QVERIFY(!F->IsDatabaseOpen());
-        QCOMPARE(F->CaseFileName(), QString());
-        QCOMPARE(TEditorFixture::Bytes(file), before);
-        for (const QString& name : TEditorFixture::Files(Fx.DataDir))
-            QVERIFY2(!name.contains(QLatin1Char('~')), qPrintable(name));
+        ExpectOpenFails(file);
+        if (QTest::currentTestFailed())
+            return;
         GoodCaseOpens();
     }
 
@@ -226,6 +217,150 @@ private slots:
             return;
         QCOMPARE(TEditorFixture::Files(Fx.DataDir + QStringLiteral("/Tmp")), QStringList());
         GoodCaseOpens();
+    }
+
+    // Copies of the sample case, damaged as copies, links and odd files damage them. Each is either
+    // refused with one message naming it and left byte for byte as it was, or opened with the sample's
+    // own sums and closed with every row kept.
+    void damagedSampleCase_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("refusal"); // what the message says; empty: the case opens
+        const QString damaged = QStringLiteral("är skadad");
+        const QString noCaseFile = QStringLiteral("är ingen skiftrafil");
+        QTest::newRow("kapad till hälften") << QStringLiteral("cut half") << damaged;
+        QTest::newRow("kapad inne i sista sidan") << QStringLiteral("cut last page") << damaged;
+        QTest::newRow("kapad vid sista sidans början") << QStringLiteral("cut page boundary") << damaged;
+        QTest::newRow("nollad indexsida") << QStringLiteral("zeroed index") << damaged;
+        QTest::newRow("vänt sidhuvud") << QStringLiteral("flipped header") << damaged;
+        QTest::newRow("tom System-tabell") << QStringLiteral("empty System") << QString();
+        QTest::newRow("framtida version") << QStringLiteral("future version") << QString();
+        // A current file without a column the program reads names the column instead of the file.
+        QTest::newRow("borttagen kolumn")
+            << QStringLiteral("dropped column") << QStringLiteral("Tabellen Tillg: fältet Tillgang saknas");
+        QTest::newRow("symbolisk länk") << QStringLiteral("symlink") << QString();
+        QTest::newRow("hård länk") << QStringLiteral("hard link") << QString();
+        // Converted through the link: the file the link points to takes the converted case.
+        QTest::newRow("symbolisk länk, äldre version") << QStringLiteral("symlink old") << QString();
+        QTest::newRow("hård länk, äldre version") << QStringLiteral("hard link old") << QString();
+        QTest::newRow("mapp") << QStringLiteral("folder") << noCaseFile;
+        QTest::newRow("FIFO") << QStringLiteral("fifo") << noCaseFile;
+    }
+    void damagedSampleCase()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, refusal);
+        const QString sample = QStringLiteral(SKIFTRA_PROGRAM_DIR "/exempel.skf");
+        const QByteArray whole = TEditorFixture::Bytes(sample);
+        const int pageSize = (uchar(whole[16]) << 8) | uchar(whole[17]);
+        QVERIFY(whole.size() >= 8 * pageSize);
+        const QString rows =
+            QStringLiteral("SELECT (SELECT count(*) || ':' || total(Varde) FROM Tillg) || '/' || "
+                           "(SELECT count(*) || ':' || total(Belopp) FROM Skuld)");
+        const QString sampleRows = TEditorFixture::Value(sample, rows).toString();
+        const double sampleSum = TEditorFixture::Value(sample, QStringLiteral("SELECT total(Varde) FROM "
+                                                                              "Tillg WHERE ESlagID = 1"))
+                                     .toDouble();
+        const qint64 highestID =
+            TEditorFixture::Value(sample, QStringLiteral("SELECT max(ID) FROM Skuld")).toLongLong();
+
+        const QString file = Case(QStringLiteral("Exempel.skf"));
+        QString target = file; // where the case's bytes are: the file a link points to
+        QByteArray data = whole;
+        auto page = [&](int number) {
+            return qsizetype(number - 1) * pageSize;
+        };
+        if (damage == QLatin1String("cut half")) {
+            data.truncate(data.size() / 2);
+        } else if (damage == QLatin1String("cut last page")) {
+            data.truncate(data.size() - pageSize / 2);
+        } else if (damage == QLatin1String("cut page boundary")) {
+            data.truncate(data.size() - pageSize);
+        } else if (damage == QLatin1String("zeroed index") || damage == QLatin1String("flipped header")) {
+            // The root page of the asset table's index, and of the asset table itself.
+            const QString name = damage == QLatin1String("zeroed index") ? QStringLiteral("TillgESlagID")
+                                                                         : QStringLiteral("Tillg");
+            const int root =
+                TEditorFixture::Value(
+                    sample, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(name))
+                    .toInt();
+            QVERIFY(root > 1);
+            if (damage == QLatin1String("zeroed index"))
+                data.replace(page(root), pageSize, QByteArray(pageSize, '\0'));
+            else
+                for (int i = 0; i < 8; ++i)
+                    data[page(root) + i] = char(~uchar(data[page(root) + i]));
+        }
+        if (damage == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(file));
+        } else if (damage == QLatin1String("fifo")) {
+            QDir().mkpath(Fx.DataDir);
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (damage.startsWith(QLatin1String("symlink")) ||
+                   damage.startsWith(QLatin1String("hard link"))) {
+            target = Fx.Root.filePath(QStringLiteral("arkiv/Exempel-original.skf"));
+            WriteBytes(target, data);
+            if (damage.endsWith(QLatin1String(" old")))
+                TEditorFixture::MakeCase(target, QStringLiteral("UPDATE System SET Version = 1099"), sample);
+            QDir().mkpath(Fx.DataDir);
+            const QByteArray from = QFile::encodeName(target), to = QFile::encodeName(file);
+            QCOMPARE(damage.startsWith(QLatin1String("symlink")) ? ::symlink(from.constData(), to.constData())
+                                                                 : ::link(from.constData(), to.constData()),
+                     0);
+        } else {
+            WriteBytes(file, data);
+            if (damage == QLatin1String("empty System"))
+                TEditorFixture::MakeCase(file, QStringLiteral("DELETE FROM System"), sample);
+            else if (damage == QLatin1String("future version"))
+                TEditorFixture::MakeCase(file, QStringLiteral("UPDATE System SET Version = 9999"), sample);
+            else if (damage == QLatin1String("dropped column"))
+                TEditorFixture::MakeCase(file, QStringLiteral("ALTER TABLE Tillg DROP COLUMN Tillgang"),
+                                         sample);
+        }
+
+        if (!refusal.isEmpty()) {
+            const QString text = ExpectOpenFails(file);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY2(text.contains(refusal), qPrintable(text));
+            if (damage != QLatin1String("dropped column"))
+                QVERIFY2(text.contains(QLatin1Char('"') + file + QLatin1Char('"')), qPrintable(text));
+            QCOMPARE(QFileInfo(file).isDir(), damage == QLatin1String("folder"));
+            GoodCaseOpens();
+            return;
+        }
+        TRecordingDialogs dialogs;
+        F->OpenDatabase(file);
+        QVERIFY2(F->IsDatabaseOpen(), qPrintable(dialogs.Messages().value(0).Text));
+        QCOMPARE(dialogs.Calls.size(), 0);
+        QCOMPARE(DM->GetSumma(ggTillgP1), sampleSum);
+        if (damage == QLatin1String("empty System")) {
+            // The converted case counts on from the highest identifier its rows hold.
+            QCOMPARE(qint64(GetNextID()), highestID + 1);
+        }
+        F->mCloseClick();
+        QCOMPARE(dialogs.Calls.size(), 0);
+        QCOMPARE(TEditorFixture::Value(file, rows).toString(), sampleRows);
+        if (damage.startsWith(QLatin1String("symlink"))) {
+            QVERIFY(QFileInfo(file).isSymLink());
+            QCOMPARE(QFileInfo(file).symLinkTarget(), target);
+        }
+        if (damage.endsWith(QLatin1String(" old")))
+            QCOMPARE(TEditorFixture::Value(target, QStringLiteral("SELECT Version FROM System")).toInt(),
+                     1100);
+        if (damage == QLatin1String("hard link")) // not compacted
+            QCOMPARE(TEditorFixture::Bytes(file), whole);
+        if (damage.startsWith(QLatin1String("hard link"))) {
+            // The two names still share one file.
+            QVERIFY(!QFileInfo(file).isSymLink());
+            struct stat a, b;
+            QCOMPARE(::stat(QFile::encodeName(file).constData(), &a), 0);
+            QCOMPARE(::stat(QFile::encodeName(target).constData(), &b), 0);
+            QCOMPARE(a.st_ino, b.st_ino);
+        }
+        for (const QString& name :
+             TEditorFixture::Files(Fx.DataDir) + TEditorFixture::Files(QFileInfo(target).absolutePath()))
+            QVERIFY2(!name.contains(QLatin1Char('~')), qPrintable(name));
     }
 
     // Values of the wrong kind in a readable file: it opens, every page shows, the sums take what is

@@ -395,10 +395,14 @@ private slots:
         if (warns) {
             const QStringList lines = dialogs.Messages()[0].Text.split(QStringLiteral("\r\n"));
             QCOMPARE(lines.size(), 5);
-            QCOMPARE(lines[0], QStringLiteral("Svenska är inte valt som språk i Windows! "));
+            QCOMPARE(lines[0], QStringLiteral("Svenska är inte valt som språk på skrivbordet! "));
             QCOMPARE(lines[1], QStringLiteral("För att ändra gör så här: "));
-            QVERIFY(lines[2].contains(QStringLiteral("\"Nationella inställningar och språkinställningar\"")));
+            // What this desktop offers: its language and region settings, or a Swedish locale.
+            QVERIFY(lines[2].contains(QStringLiteral("\"Språk och region\"")));
+            QVERIFY(lines[2].contains(QStringLiteral("LANG=sv_SE.UTF-8")));
             QVERIFY(lines[2].endsWith(QLatin1Char(' ')));
+            QVERIFY(!dialogs.Messages()[0].Text.contains(QStringLiteral("Windows")));
+            QVERIFY(!dialogs.Messages()[0].Text.contains(QStringLiteral("Kontrollpanel")));
             QCOMPARE(
                 lines[4],
                 QStringLiteral("Efter att du ändrat spåkinställning så måste du starta om Veltrano Skiftra"));

@@ -25,8 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // every group we write is closed again, whatever came in
     if (!RtfGroupsBalanced(written))
         __builtin_trap();
+    // What we write is always readable: the reader's limits (a row's cells among them) hold for the
+    // writer too, so a refusal here is a finding.
     TRtfDocument again;
-    TRtfReader().Read(written, again); // what we write is always readable: an error here is a finding
+    try {
+        TRtfReader().Read(written, again);
+    } catch (const ERtfError&) {
+        __builtin_trap();
+    }
     // added to a document with tables of its own (twice, so that lists and fonts collide), what
     // is written stays whole
     TRtfDocument host;

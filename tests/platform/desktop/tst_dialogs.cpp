@@ -16,7 +16,10 @@ class TestDialogs : public QObject
 {
     Q_OBJECT
 
-    // Runs action on the first modal widget once it is shown.
+    // Runs action on the first modal widget once it is shown. The window never outlives a failure: a
+    // check that fails inside the action (QVERIFY and QCOMPARE only leave the action), an action that
+    // leaves the window open, and any window shown after a failure are closed at once, so that the
+    // code under test returns and the test fails there rather than at ctest's timeout.
     void WhenModal(std::function<void(QWidget*)> action)
     {
         auto* timer = new QTimer(this);
@@ -27,9 +30,31 @@ class TestDialogs : public QObject
                 return;
             timer->stop();
             timer->deleteLater();
-            action(modal);
+            if (!QTest::currentTestFailed())
+                action(modal);
+            if (modal->isVisible() && QApplication::activeModalWidget() == modal) {
+                if (!QTest::currentTestFailed())
+                    QTest::qFail("the modal window is still open after its action", __FILE__, __LINE__);
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            }
         });
         timer->start();
+    }
+
+    // Types a name into the file dialog's name field, as the user does. Selecting the file through the
+    // dialog instead leaves the field as it is once the field has the focus, which the dialog gives it
+    // as soon as it is shown and activated.
+    static void TypeFileName(QFileDialog* dialog, const QString& name)
+    {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        edit->setFocus();
+        // The whole name at once: typed key by key, the field's completer would add to it.
+        edit->setText(name);
+        QCOMPARE(edit->text(), name);
     }
 
     static QStringList ButtonTexts(QWidget* box)
@@ -147,7 +172,9 @@ private slots:
             ++shown;
             QCOMPARE(dialog->labelText(QFileDialog::Accept), QString("Spara"));
             QCOMPARE(dialog->labelText(QFileDialog::Reject), QString("Avbryt"));
-            dialog->selectFile(dir.filePath("finns.skf"));
+            TypeFileName(dialog, "finns.skf");
+            if (QTest::currentTestFailed())
+                return;
             if (shown == 1)
                 WhenModal(choose); // asked again after the first No
             static_cast<QDialog*>(dialog)->accept();
@@ -164,7 +191,10 @@ private slots:
         // A new name is taken without a question, with the default suffix added.
         WhenModal([&](QWidget* w) {
             auto* dialog = qobject_cast<QFileDialog*>(w);
-            dialog->selectFile(dir.filePath("ny"));
+            QVERIFY(dialog);
+            TypeFileName(dialog, "ny");
+            if (QTest::currentTestFailed())
+                return;
             static_cast<QDialog*>(dialog)->accept();
         });
         QCOMPARE(real.SaveFileName(nullptr, "Spara som", dir.path(), "Skiftra (*.skf)", "skf"),

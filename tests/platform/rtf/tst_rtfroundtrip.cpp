@@ -86,6 +86,7 @@ private slots:
     void fieldsAndObjects();
     void nothingBecomesAControlWord();
     void noMergeFieldsOption();
+    void rowCellLimit();
     void damagedInput_data();
     void damagedInput();
     void atomicSave();
@@ -445,6 +446,45 @@ void TestRtfRoundTrip::noMergeFieldsOption()
     p->Insert(2, QStringLiteral("\r\nEnskild egendom\rx\ny"), TCharAttr());
     QCOMPARE(Read(w.Write(*doc))->Body()->FirstPar()->Text(),
              QStringLiteral("a\vEnskild egendom\vx\vy2024-01-01b"));
+}
+
+// One limit of cells in a row, in the reader and the writer alike: a row of 1,001 cells made with
+// cell ends alone is refused, one of 1,000 reads, and a row the model holds beyond the limit is
+// written so that it reads again with every cell.
+void TestRtfRoundTrip::rowCellLimit()
+{
+    const QByteArray over = Fixture("row-1001-cells.rtf");
+    TRtfDocument refused;
+    try {
+        TRtfReader().Read(over, refused);
+        QFAIL("a row of 1,001 cells was read");
+    } catch (const ERtfError& e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("celler")), e.what());
+    }
+
+    QByteArray atLimit = over;
+    atLimit.replace("c1001\\cell", "");
+    auto doc = Read(atLimit);
+    TRtfParagraph* row = doc->Body()->FirstPar()->NextSibling()->FirstChild();
+    QCOMPARE(row->ParagraphType(), wpIsTableRow);
+    QCOMPARE(row->ChildCount(), TRtfDocument::MaxRowCells);
+    const QString text = BodyText(*doc);
+    QCOMPARE(BodyText(*Read(TRtfWriter().Write(*doc))), text);
+
+    // One cell more than the limit, put there by the program rather than read.
+    auto cell = std::make_unique<TRtfParagraph>(doc.get(), wpIsTableCell);
+    auto par = std::make_unique<TRtfParagraph>(doc.get());
+    par->Insert(0, QStringLiteral("c1001"), TCharAttr());
+    cell->AppendChild(std::move(par));
+    row->AppendChild(std::move(cell));
+    const QByteArray written = TRtfWriter().Write(*doc);
+    QCOMPARE(written.count("\\row"), 2);
+    auto again = Read(written);
+    QCOMPARE(BodyText(*again),
+             QString(text).replace(QStringLiteral("c1000"), QStringLiteral("c1000\nc1001")));
+    const TRtfParagraph* first = again->Body()->FirstPar()->NextSibling()->FirstChild();
+    QCOMPARE(first->ChildCount(), TRtfDocument::MaxRowCells);
+    QCOMPARE(first->NextSibling()->ChildCount(), 1);
 }
 
 void TestRtfRoundTrip::damagedInput_data()
