@@ -3,6 +3,7 @@
 #include "casedb/fDataModule.h"
 #include "casedb/GlobalDB.h"
 #include "controls/Numedit.h"
+#include "documents/FORD.h"
 #include "documents/ordbehandlare.h"
 #include "foundation/Global.h"
 #include "foundation/Settings.h"
@@ -475,8 +476,10 @@ void TFormTid::Genereradokument1Click()
 
 void TFormTid::MakeTimeReport(const QString& Output, const QString& Template)
 {
-    (void)Output;
-    (void)Template;
+    // The merge reads the posted rows of Tid from the case file itself and reports the failure of
+    // each of its stages on its own.
+    TFormOrd merge;
+    merge.CreateDocFromTemplate(Output, Template);
 }
 
 void TFormTid::HjalpClick()
