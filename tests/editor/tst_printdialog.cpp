@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 
 #include "documents/Fmake.h"
+#include "editor/fTid.h"
 #include "platform/desktop/NativeWindows.h"
 #include "platform/desktop/RecordingDialogs.h"
 
@@ -221,6 +222,51 @@ private slots:
         const QString text = OfficeText(handed, Fx.Root.filePath(QStringLiteral("office")));
         QVERIFY2(text.contains(name), qPrintable(text.left(2000)));
         QVERIFY(text.contains(QStringLiteral("Anders Olof Lindqvist")));
+        QCOMPARE(dialogs.Calls.size(), 0);
+    }
+
+    // "S&kriv ut..." of the time log merges the program's time report from the rows of the open case
+    // and hands it to the chosen word processor; LibreOffice reads the rows back whole.
+    void timeReportReachesWordProcessor()
+    {
+        QFile::remove(LogFile);
+        QDir().mkpath(Fx.DataDir);
+        TEditorFixture::MakeCase(CaseFile,
+                                 QStringLiteral("DELETE FROM Tid; INSERT INTO Tid (ID, Datum, Atgard, Minuter, "
+                                                "Utlagg, Summa) VALUES (90001, '2024-03-01', 'Möte om "
+                                                "bodelningen – Åsa', 90, NULL, 900), (90002, '2024-03-04', "
+                                                "'Ansökan till tingsrätten', 30, 450, 750);"),
+                                 QStringLiteral(SKIFTRA_PROGRAM_DIR "/exempel.skf"));
+        WriteBytes(Fx.InData(QStringLiteral("Skiftra.ini")),
+                   QStringLiteral("[Skiftra]\r\nRunOnce=1\r\nTimtaxa=600\r\nOrdbehandlare=2\r\n"
+                                  "AnnanOrdbehandlare=%1\r\n")
+                       .arg(StandIn)
+                       .toUtf8());
+
+        TRecordingDialogs dialogs;
+        TFormMain F;
+        F.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&F));
+        F.OpenDatabase(CaseFile);
+        QVERIFY(F.IsDatabaseOpen());
+        {
+            TFormTid log(&F);
+            log.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&log));
+            log.Genereradokument1Click();
+        }
+        const std::optional<QStringList> args = Received();
+        QVERIFY(args.has_value());
+        const QString tmp = AppSettings->GetTmp() + QStringLiteral("/tmp.rtf");
+        QCOMPARE(*args, QStringList{tmp});
+        const QString handed = Fx.Root.filePath(QStringLiteral("report.rtf"));
+        QFile::remove(handed);
+        QVERIFY(QFile::copy(tmp, handed));
+
+        const QString text = OfficeText(handed, Fx.Root.filePath(QStringLiteral("office")));
+        QVERIFY2(text.contains(QStringLiteral("Möte om bodelningen – Åsa")), qPrintable(text.left(2000)));
+        QVERIFY2(text.contains(QStringLiteral("Ansökan till tingsrätten")), qPrintable(text.left(2000)));
+        QVERIFY2(text.contains(QStringLiteral("Timtaxa: 600 kr per timme.")), qPrintable(text.left(2000)));
         QCOMPARE(dialogs.Calls.size(), 0);
     }
 };
