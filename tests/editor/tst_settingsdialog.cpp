@@ -212,7 +212,7 @@ private slots:
         QCOMPARE(dialog.EditMinaMallar->text(), Fx.DataDir + QStringLiteral("/Mallar"));
         QCOMPARE(dialog.EditTmp->text(), Fx.DataDir + QStringLiteral("/Tmp"));
         QCOMPARE(dialog.EditMallar->text(),
-                 QCoreApplication::applicationDirPath() + QStringLiteral("/Mallar"));
+                 Fx.ProgramFolder + QStringLiteral("/Mallar"));
         QCOMPARE(dialog.ComboBoxNumberFormat->currentIndex(), 0);
         QCOMPARE(dialog.ComboBoxFont->currentIndex(), 0);
         QVERIFY(!QFile::exists(IniFile()));
