@@ -1,0 +1,4 @@
+# The property-value dialog, the asset and debt pages and the summary and calculation pages, on case
+# files made from the program's template.
+skiftra_add_test(tst_propertyvalue SOURCES tst_propertyvalue.cpp EditorFixture.h LIBS skiftra_editor)
+add_dependencies(tst_propertyvalue skiftra_program_files)
