@@ -5,8 +5,12 @@
 #include "editor/fArendeuppgifter.h"
 #include "editor/fArendeuppgifterI.h"
 #include "editor/fArendeuppgifterS.h"
+#include "editor/fBerakning.h"
 #include "editor/fPersonuppgifter.h"
+#include "editor/fSammanstallning.h"
+#include "editor/fSkuld.h"
 #include "editor/fStart.h"
+#include "editor/FTillg.h"
 #include "editor/RunOnceUtils.h"
 #include "foundation/AppExec.h"
 #include "foundation/DirUtils.h"
@@ -386,6 +390,24 @@ void TFormMain::CreatePages()
         detailsLayout->addWidget(frame);
     }
     detailsLayout->addStretch();
+
+    auto place = [](QWidget* page, QWidget* frame) {
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        pageLayout->addWidget(frame);
+    };
+    auto* tillg = new TFrameTillg(TabSheet4);
+    place(TabSheet4, tillg);
+    FrameTillg1 = tillg;
+    auto* skuld = new TFrameSkuld(TabSheet5);
+    place(TabSheet5, skuld);
+    FrameSkuld1 = skuld;
+    auto* sammanstallning = new TFrameSammanstallning(TabSheet6);
+    place(TabSheet6, sammanstallning);
+    FrameSammanstallning1 = sammanstallning;
+    auto* berakning = new TFrameBerakning(TabSheet7);
+    place(TabSheet7, berakning);
+    FrameBerakning1 = berakning;
 }
 
 // ---- Creation, showing, closing ---------------------------------------------------------------

@@ -2,3 +2,5 @@
 # files made from the program's template.
 skiftra_add_test(tst_propertyvalue SOURCES tst_propertyvalue.cpp EditorFixture.h LIBS skiftra_editor)
 add_dependencies(tst_propertyvalue skiftra_program_files)
+skiftra_add_test(tst_assetpages SOURCES tst_assetpages.cpp ListWindow.h EditorFixture.h LIBS skiftra_editor)
+add_dependencies(tst_assetpages skiftra_program_files)
