@@ -4,3 +4,5 @@ skiftra_add_test(tst_propertyvalue SOURCES tst_propertyvalue.cpp EditorFixture.h
 add_dependencies(tst_propertyvalue skiftra_program_files)
 skiftra_add_test(tst_assetpages SOURCES tst_assetpages.cpp ListWindow.h EditorFixture.h LIBS skiftra_editor)
 add_dependencies(tst_assetpages skiftra_program_files)
+skiftra_add_test(tst_resultpages SOURCES tst_resultpages.cpp ListWindow.h EditorFixture.h LIBS skiftra_editor)
+add_dependencies(tst_resultpages skiftra_program_files)
