@@ -214,13 +214,16 @@ private slots:
     // command, the controls follow the table again, and a later halving works.
     void halvingFailure_data()
     {
-        QTest::addColumn<bool>("pending"); // the amount typed but not yet posted
-        QTest::newRow("posted row") << false;
-        QTest::newRow("row being edited") << true;
+        QTest::addColumn<QString>("row"); // the halved row: posted, being edited, or new
+        QTest::newRow("posted row") << "posted";
+        QTest::newRow("row being edited") << "edited";
+        QTest::newRow("new row") << "new";
     }
     void halvingFailure()
     {
-        QFETCH(bool, pending);
+        QFETCH(QString, row);
+        const bool posted = row == QLatin1String("posted");
+        const bool added = row == QLatin1String("new");
         W.openCase(QStringLiteral("UPDATE System SET SenasteID = 100;"
                                   "INSERT INTO Tillg VALUES (31, 1, 'Soffa', 1001);"
                                   "CREATE TRIGGER Full BEFORE INSERT ON Tillg BEGIN SELECT RAISE(ABORT, "
@@ -228,31 +231,36 @@ private slots:
         W.go(3);
         TListPage* p = page(true);
         // The button's mnemonic leaves the focus in the amount edit, with its typing not yet posted.
-        if (pending) {
+        if (posted) {
+            QTest::mouseClick(p->ButtonDivide, Qt::LeftButton);
+        } else {
+            if (added)
+                QTest::mouseClick(p->ButtonNyTillg, Qt::LeftButton);
             type(p->DBEdit2, QStringLiteral("2001"), false);
             QTest::keyClick(p->DBEdit2, Qt::Key_D, Qt::AltModifier);
-        } else {
-            QTest::mouseClick(p->ButtonDivide, Qt::LeftButton);
         }
         QTRY_COMPARE(W.Dialogs->Calls.size(), 1);
         QVERIFY(W.Dialogs->Calls[0].Text.contains(QStringLiteral("Disken är full")));
         QVERIFY(!DM->TableTillg->ControlsDisabled());
         QCOMPARE(W.fileValue(QStringLiteral("SELECT group_concat(ID || '/' || Varde) FROM Tillg")).toString(),
                  QStringLiteral("31/1001.0"));
-        QCOMPARE(DM->TableTillg->RecordCount(), 1);
-        QCOMPARE(p->DBGrid->model()->rowCount(), 1);
+        QCOMPARE(DM->TableTillg->RecordCount(), added ? 2 : 1);
+        QCOMPARE(p->DBGrid->model()->rowCount(), added ? 2 : 1);
         QCOMPARE(DM->GetSumma(ggTillgP1), 1001.0);
-        QCOMPARE(DM->TableTillg->State(), pending ? dsEdit : dsBrowse);
-        QCOMPARE(DM->TableTillgVarde->AsFloat(), pending ? 2001.0 : 1001.0);
+        QCOMPARE(DM->TableTillg->State(), posted ? dsBrowse : added ? dsInsert : dsEdit);
+        QCOMPARE(DM->TableTillgID->AsInteger(), added ? 101 : 31);
+        QCOMPARE(DM->TableTillgVarde->AsFloat(), posted ? 1001.0 : 2001.0);
         QCOMPARE(p->DBEdit2->text(),
-                 pending ? QStringLiteral("2001") : FormatFloat(QStringLiteral("#,##0"), 1001));
+                 posted ? FormatFloat(QStringLiteral("#,##0"), 1001) : QStringLiteral("2001"));
         // The file takes rows again: the same command now halves.
         QVERIFY(ExecuteSQL(QStringLiteral("DROP TRIGGER Full")) >= 0);
         QTest::mouseClick(p->ButtonDivide, Qt::LeftButton);
         QCOMPARE(W.Dialogs->Calls.size(), 1);
-        const QString half = pending ? QStringLiteral("1000.0") : QStringLiteral("500.0");
-        QCOMPARE(W.fileValue(QStringLiteral("SELECT group_concat(Varde) FROM Tillg")).toString(),
-                 half + ',' + half);
+        const QString half = posted ? QStringLiteral("500.0") : QStringLiteral("1000.0");
+        QCOMPARE(W.fileValue(
+                      QStringLiteral("SELECT group_concat(Varde) FROM (SELECT Varde FROM Tillg ORDER BY ID)"))
+                     .toString(),
+                 added ? QStringLiteral("1001.0,") + half + ',' + half : half + ',' + half);
     }
 
     // Ctrl+Delete in the grid is the grid's own deletion: the assets grid asks first, the debts grid
