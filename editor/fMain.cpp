@@ -8,12 +8,16 @@
 #include "editor/fArendeuppgifter.h"
 #include "editor/fArendeuppgifterI.h"
 #include "editor/fArendeuppgifterS.h"
+#include "editor/fBerakning.h"
 #include "editor/fLott.h"
 #include "editor/Fnote.h"
 #include "editor/fPersonuppgifter.h"
+#include "editor/fSammanstallning.h"
 #include "editor/fSettings.h"
+#include "editor/fSkuld.h"
 #include "editor/fStart.h"
 #include "editor/fTid.h"
+#include "editor/FTillg.h"
 #include "editor/RunOnceUtils.h"
 #include "foundation/AppExec.h"
 #include "foundation/DirUtils.h"
@@ -394,10 +398,25 @@ void TFormMain::CreatePages()
     }
     detailsLayout->addStretch();
 
-    auto* lotsLayout = new QVBoxLayout(TabSheet12);
-    lotsLayout->setContentsMargins(0, 0, 0, 0);
+    auto place = [](QWidget* page, QWidget* frame) {
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        pageLayout->addWidget(frame);
+    };
+    auto* tillg = new TFrameTillg(TabSheet4);
+    place(TabSheet4, tillg);
+    FrameTillg1 = tillg;
+    auto* skuld = new TFrameSkuld(TabSheet5);
+    place(TabSheet5, skuld);
+    FrameSkuld1 = skuld;
+    auto* sammanstallning = new TFrameSammanstallning(TabSheet6);
+    place(TabSheet6, sammanstallning);
+    FrameSammanstallning1 = sammanstallning;
+    auto* berakning = new TFrameBerakning(TabSheet7);
+    place(TabSheet7, berakning);
+    FrameBerakning1 = berakning;
     FrameLott1 = new TFrameLott(TabSheet12);
-    lotsLayout->addWidget(FrameLott1);
+    place(TabSheet12, FrameLott1);
 }
 
 // ---- Creation, showing, closing ---------------------------------------------------------------

@@ -507,6 +507,9 @@ bool TFormMain::FormKeyDown(QKeyEvent* Key)
         }
         return false;
     case Qt::Key_Delete: {
+        // Ctrl+Delete is the grid's own deletion, which asks first where the grid does.
+        if (Key->modifiers() & Qt::ControlModifier)
+            return false;
         const bool listGrid = active && ((FrameTillg1 && active == FrameTillg1->ListGrid()) ||
                                          (FrameSkuld1 && active == FrameSkuld1->ListGrid()));
         if (!listGrid || !mRowDel->isEnabled())

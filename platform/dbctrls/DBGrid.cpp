@@ -307,8 +307,11 @@ void TDBGrid::SetOptions(int options)
     setSelectionMode((options & dgMultiSelect) ? QAbstractItemView::ExtendedSelection
                                                : QAbstractItemView::SingleSelection);
     if ((options & dgEditing) && !FReadOnly)
+        // The editor that is always shown opens when the grid gets the focus or the user moves the
+        // cell; a row moved by the program (a new row, a filter) must not pull the focus into the grid.
         setEditTriggers((options & dgAlwaysShowEditor)
-                            ? QAbstractItemView::AllEditTriggers
+                            ? QAbstractItemView::EditTriggers(QAbstractItemView::AllEditTriggers &
+                                                              ~QAbstractItemView::CurrentChanged)
                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                   QAbstractItemView::AnyKeyPressed);
     else

@@ -109,8 +109,13 @@ class TestNavigation : public QObject
         ini.write("[Skiftra]\r\nRunOnce=1\r\n" + settings);
         ini.close();
         F = std::make_unique<TFormMain>();
+        // The stand-ins take the places of the pages the window made.
+        for (TPageFrame* page :
+             {static_cast<TPageFrame*>(F->FrameTillg1), static_cast<TPageFrame*>(F->FrameSkuld1),
+              F->FrameSammanstallning1, F->FrameBerakning1})
+            delete dynamic_cast<QWidget*>(page);
         auto place = [](QWidget* page, QWidget* frame) {
-            auto* layout = new QVBoxLayout(page);
+            QLayout* layout = page->layout() ? page->layout() : new QVBoxLayout(page);
             layout->addWidget(frame);
         };
         Assets = new TListStandIn(DM->TableTillg, F->TabSheet4);
@@ -604,8 +609,9 @@ private slots:
         DM->TableTillg->Cancel();
     }
 
-    // Ctrl+Delete and Delete in the asset grid delete the current row once, through the row
-    // command; the grid does not take the key for the next row.
+    // Delete in the asset grid deletes the current row once, through the row command; the grid does
+    // not take the key for the next row. Ctrl+Delete is the grid's own deletion, once, after its
+    // question.
     void deleteInTheGrid_data()
     {
         QTest::addColumn<int>("modifiers");
@@ -624,9 +630,15 @@ private slots:
         go(2);
         Assets->Grid->setFocus();
         QTRY_VERIFY(Assets->Grid->hasFocus());
+        Dialogs->Answers.enqueue(mrOk);
         press(Qt::Key_Delete, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(assetRows(), 2);
         QCOMPARE(DM->TableTillg->RecordCount(), 2);
+        QCOMPARE(Dialogs->Calls.size(), modifiers ? 1 : 0);
+        if (modifiers)
+            QCOMPARE(Dialogs->Calls[0].Text, QStringLiteral("Delete record?"));
+        Dialogs->Calls.clear();
+        Dialogs->Answers.clear();
     }
 
     // With the row item disabled, Delete in the grid leaves the rows alone.

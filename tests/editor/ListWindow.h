@@ -1,0 +1,106 @@
+#pragma once
+
+// The main window with its own pages, shown and active, on a case of a few assets and debts in
+// each class; shared by the tests of the list, summary and calculation pages.
+
+#include "EditorFixture.h"
+
+#include "platform/desktop/RecordingDialogs.h"
+#include "platform/format/Format.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+
+// Assets and debts of both parties in each class, with the counter at 100.
+inline const QString ListCase = QStringLiteral(
+    "INSERT INTO Person1 (ID, Namn, Tilltal) VALUES (1, 'Karin Lind', 'Karin');"
+    "INSERT INTO Person2 (ID, Namn, Tilltal) VALUES (2, 'Anders Lind', 'Anders');"
+    "UPDATE System SET SenasteID = 100;"
+    "INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES (11, 1, 'Bil', 100000), (12, 1, 'Båt', 50000),"
+    " (13, 2, 'Arv', 70000), (14, 3, 'Villa', 900000), (15, 4, 'Aktier', 30000);"
+    "INSERT INTO Skuld (ID, ESlagID, Skuld, Belopp) VALUES (21, 1, 'Lån', 40000), (22, 2, 'Kort', 5000),"
+    " (23, 3, 'Bolån', 600000), (24, 4, 'Skuld', 1000);");
+
+class TListWindow
+{
+public:
+    TEditorFixture Fx;
+    std::unique_ptr<TRecordingDialogs> Dialogs;
+    std::unique_ptr<TFormMain> F;
+    QString File;
+
+    void makeWindow()
+    {
+        F.reset();
+        QDir(Fx.DataDir).removeRecursively();
+        QDir().mkpath(Fx.DataDir);
+        QFile ini(Fx.DataDir + QStringLiteral("/Skiftra.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Skiftra]\r\nRunOnce=1\r\n");
+        ini.close();
+        F = std::make_unique<TFormMain>();
+        F->resize(1000, 700);
+        F->show();
+        F->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(F.get()));
+    }
+    // A case made from the template and changed by sql, opened in the window.
+    void openCase(const QString& sql, const QString& name = QStringLiteral("Lind.skf"))
+    {
+        File = Fx.DataDir + QLatin1Char('/') + name;
+        TEditorFixture::MakeCase(File, sql);
+        F->OpenDatabase(File);
+        QVERIFY(F->IsDatabaseOpen());
+        QTRY_COMPARE(F->PageControl->currentIndex(), 1);
+        QTest::qWait(80); // the opening's own move through the tree has settled
+    }
+    QVariant fileValue(const QString& sql) const { return TEditorFixture::Value(File, sql); }
+    void go(int node)
+    {
+        F->TreeView->setCurrentItem(F->NodeAt(node));
+        QTRY_VERIFY(!F->TreeChangeDelay->isActive());
+        QCOMPARE(F->NodeIndex(F->TreeView->currentItem()), node);
+    }
+    // A key pressed where the focus is, or on the window while no control has it.
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : F.get(), Qt::Key(key), modifiers);
+    }
+};
+
+// Runs action on the modal window once it shows. Should the action leave it open, or should it
+// never show, the modal loop is ended after a few seconds, so that a failing check cannot hang the
+// test; the caller's later checks then fail.
+inline void WhenModal(std::function<void(QWidget*)> action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    auto* started = new QElapsedTimer;
+    started->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, started, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
+            timer->stop();
+            action(modal);
+            // A window the action left open ends here.
+            QTimer::singleShot(3000, [modal = QPointer<QWidget>(modal)] {
+                if (modal && modal->isVisible())
+                    if (auto* dialog = qobject_cast<QDialog*>(modal.data()))
+                        dialog->reject();
+            });
+        } else if (started->elapsed() < 5000) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        delete started;
+    });
+    timer->start();
+}

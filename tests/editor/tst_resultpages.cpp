@@ -1,0 +1,281 @@
+// The summary and calculation pages in the main window on real case files: every figure under each
+// rule and percentage for a marriage and a cohabitation, the captions, the clamp of a negative
+// marital-property sum, and the rule and percentage stored only when the user changed them.
+#include "ListWindow.h"
+
+#include "casedb/Summa.h"
+#include "controls/Numedit.h"
+#include "controls/Numlabel.h"
+#include "editor/fBerakning.h"
+#include "editor/fSammanstallning.h"
+#include "platform/data/DataSet.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+namespace {
+
+// Party 1's marital debts exceed its marital assets by 5 000.
+const QString Figures = QStringLiteral(
+    "INSERT INTO Person1 (ID, Namn, Tilltal) VALUES (1, 'Karin Lind', 'Karin');"
+    "INSERT INTO Person2 (ID, Namn, Tilltal) VALUES (2, 'Anders Lind', 'Anders');"
+    "INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES (11, 1, 'Bil', 60000), (12, 1, 'Båt', 40000),"
+    " (13, 2, 'Arv', 70000), (14, 3, 'Villa', 900000), (15, 4, 'Aktier', 30000);"
+    "INSERT INTO Skuld (ID, ESlagID, Skuld, Belopp) VALUES (21, 1, 'Lån', 105000), (22, 2, 'Kort', 5000),"
+    " (23, 3, 'Bolån', 600000), (24, 4, 'Skuld', 1000);");
+
+// The division of the fixture's figures, worked out from its class totals alone.
+TSumArray Expected(int Regel, int Procent)
+{
+    TSumArray s{};
+    s[ggTillgP1] = 100000;
+    s[eeTillgP1] = 70000;
+    s[ggTillgP2] = 900000;
+    s[eeTillgP2] = 30000;
+    s[ggSkuldP1] = 105000;
+    s[eeSkuldP1] = 5000;
+    s[ggSkuldP2] = 600000;
+    s[eeSkuldP2] = 1000;
+    CalcClassSums(s);
+    CalculateRegel(s, Regel, Procent);
+    return s;
+}
+
+} // namespace
+
+class TestResultPages : public QObject
+{
+    Q_OBJECT
+
+    TListWindow W;
+
+    TFrameSammanstallning* summary() const
+    {
+        return dynamic_cast<TFrameSammanstallning*>(W.F->FrameSammanstallning1);
+    }
+    TFrameBerakning* calculation() const { return dynamic_cast<TFrameBerakning*>(W.F->FrameBerakning1); }
+    void openCase(int civil, const QString& regel, const QString& procent)
+    {
+        W.openCase(Figures +
+                   QStringLiteral("INSERT INTO Skf (ID, CivilID, Skiftrasalternativ, JamkningProcent) "
+                                  "VALUES (3, %1, %2, %3);")
+                       .arg(civil)
+                       .arg(regel, procent));
+    }
+    QString stored() const
+    {
+        return W
+            .fileValue(QStringLiteral("SELECT IFNULL(Skiftrasalternativ, 'NULL') || '/' || "
+                                      "IFNULL(JamkningProcent, 'NULL') FROM Skf"))
+            .toString();
+    }
+    // Every figure of the calculation page against the expected division.
+    void checkCalculation(const TSumArray& s)
+    {
+        TFrameBerakning* c = calculation();
+        const std::pair<TNumericLabel*, TSumma> labels[] = {
+            {c->SL1, ggTillgP1},         {c->SL5, ggTillgP2},         {c->SL2, ggSkuldP1},
+            {c->SL6, ggSkuldP2},         {c->SL13, eeTillgP1},        {c->SL16, eeTillgP2},
+            {c->SL14, eeSkuldP1},        {c->SL17, eeSkuldP2},        {c->SL15, eeSummaP1},
+            {c->SL18, eeSummaP2},        {c->SL9, ggNettoP1},         {c->SL19, ggNettoP2},
+            {c->SL10, eeUnderskottP1},   {c->SL20, eeUnderskottP2},   {c->SL11, SummaNettoP1},
+            {c->SL21, SummaNettoP2},     {c->SL22, SummaNetto},       {c->SL23, SkiftrasandelP1},
+            {c->SL27, SkiftrasandelP2},  {c->SL24, RestskuldP1},      {c->SL28, RestskuldP2},
+            {c->SL25, EnskildEgendomP1}, {c->SL29, EnskildEgendomP2}, {c->SL26, SkaHaP1},
+            {c->SL30, SkaHaP2}};
+        for (const auto& [label, sum] : labels)
+            QVERIFY2(qFuzzyCompare(1 + label->Value(), 1 + s[sum]),
+                     qPrintable(QStringLiteral("%1: %2, not %3")
+                                    .arg(label->objectName())
+                                    .arg(label->Value())
+                                    .arg(s[sum])));
+        // Only what there is to divide: a negative marital-property sum shows as 0 here.
+        QCOMPARE(c->SL4->Value(), 0.0);
+        QCOMPARE(c->SL4->text(), QStringLiteral("0"));
+        QCOMPARE(c->SL8->Value(), s[ggSummaP2]);
+    }
+    void pickRule(int index)
+    {
+        QComboBox* combo = calculation()->ComboBoxRegel;
+        combo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(combo->hasFocus());
+        while (combo->currentIndex() != index)
+            QTest::keyClick(combo, combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        AppFormatSettings = TFormatSettings::Swedish();
+        W.Dialogs = std::make_unique<TRecordingDialogs>();
+    }
+    void init()
+    {
+        W.makeWindow();
+        W.Dialogs->Calls.clear();
+    }
+    void cleanup()
+    {
+        W.F.reset();
+        QCOMPARE(W.Dialogs->Calls.size(), 0);
+    }
+
+    void pages_data()
+    {
+        QTest::addColumn<int>("civil");
+        QTest::addColumn<int>("regel");
+        QTest::addColumn<int>("procent");
+        for (int civil : {1, 3}) {
+            const char* relation = civil == 3 ? "Sambo" : "Gift";
+            QTest::addRow("%s, Huvudregel", relation) << civil << 0 << 0;
+            QTest::addRow("%s, Jämkning", relation) << civil << 1 << 25;
+            for (int procent : {0, 25, 33, 100})
+                QTest::addRow("%s, Jämkning procent %d", relation, procent) << civil << 2 << procent;
+        }
+    }
+    void pages()
+    {
+        QFETCH(int, civil);
+        QFETCH(int, regel);
+        QFETCH(int, procent);
+        openCase(civil, QString::number(regel), QString::number(procent));
+        const bool sambo = civil == 3;
+        const TSumArray s = Expected(regel, procent);
+
+        W.go(12);
+        TFrameSammanstallning* m = summary();
+        const std::pair<TNumericLabel*, TSumma> labels[] = {
+            {m->SL1, ggTillgP1},  {m->SL5, ggTillgP2},  {m->SL2, ggSkuldP1},  {m->SL6, ggSkuldP2},
+            {m->SL4, ggSummaP1},  {m->SL8, ggSummaP2},  {m->SL13, eeTillgP1}, {m->SL16, eeTillgP2},
+            {m->SL14, eeSkuldP1}, {m->SL17, eeSkuldP2}, {m->SL15, eeSummaP1}, {m->SL18, eeSummaP2}};
+        for (const auto& [label, sum] : labels)
+            QCOMPARE(label->Value(), s[sum]);
+        // The summary shows the negative sum as it is.
+        QCOMPARE(m->SL4->Value(), -5000.0);
+        QCOMPARE(m->SL4->text(), FormatFloat(QStringLiteral("#,##0"), -5000));
+        QCOMPARE(m->Label62->text(),
+                 sambo ? QStringLiteral("Bostad och bohag") : QStringLiteral("Giftorättsgods"));
+        QCOMPARE(m->Label104->text(),
+                 sambo ? QStringLiteral("Övrig egendom") : QStringLiteral("Enskild egendom"));
+        for (QLabel* l : {m->Label61, m->Label34})
+            QCOMPARE(l->text(), QStringLiteral("Karin"));
+        for (QLabel* l : {m->Label67, m->Label72})
+            QCOMPARE(l->text(), QStringLiteral("Anders"));
+
+        W.go(13);
+        TFrameBerakning* c = calculation();
+        QCOMPARE(c->ComboBoxRegel->currentIndex(), regel);
+        QCOMPARE(c->EditAndel->isVisibleTo(c), regel == 2);
+        QCOMPARE(c->Label23->isVisibleTo(c), regel == 2);
+        QCOMPARE(c->EditAndel->text(), QString::number(procent));
+        checkCalculation(s);
+        const QStringList captions = {c->Label1->text(),  c->Label9->text(),  c->Label8->text(),
+                                      c->Label15->text(), c->Label18->text(), c->Label20->text(),
+                                      c->Label32->text(), c->Label33->text()};
+        const QStringList cohabitants = {"Bostad och bohag", "Övrig egendom", "Netto bob",
+                                         "Netto bob",        "Underskott Öe", "Gemensamt netto bob",
+                                         "Restskuld i bob",  "Övrig egendom"};
+        const QStringList married = {"Giftorättsgods", "Enskild egendom", "Skuldtäckning",
+                                     "Netto gg",       "Underskott ee",   "Gemensamt netto gg",
+                                     "Restskuld i gg", "Enskild egendom"};
+        QCOMPARE(captions, sambo ? cohabitants : married);
+        for (QLabel* l : {c->Label6, c->Label13, c->Label16, c->Label30})
+            QCOMPARE(l->text(), QStringLiteral("Karin"));
+        for (QLabel* l : {c->Label7, c->Label14, c->Label17, c->Label31})
+            QCOMPARE(l->text(), QStringLiteral("Anders"));
+        // Showing the page is no change of the user's: the next save leaves the case row alone.
+        QVERIFY(!c->NeedsSaving());
+        W.go(12);
+        QCOMPARE(stored(), QStringLiteral("%1/%2").arg(regel).arg(procent));
+    }
+
+    // Stored values the page cannot show as they are: a percentage beyond 0 to 100 is shown and
+    // computed as the calculation clamps it, a rule outside the three selects none; a save the user
+    // did not ask for writes neither back.
+    void storedValuesOutOfRange_data()
+    {
+        QTest::addColumn<QString>("regel");
+        QTest::addColumn<QString>("procent");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("percentage 1000") << "2"
+                                         << "1000" << 2 << 100;
+        QTest::newRow("percentage 2500") << "2"
+                                         << "2500" << 2 << 100;
+        QTest::newRow("percentage -5") << "2"
+                                       << "-5" << 2 << 0;
+        QTest::newRow("rule 7") << "7"
+                                << "25" << -1 << 25;
+        QTest::newRow("rule -1") << "-1"
+                                 << "25" << -1 << 25;
+        QTest::newRow("null rule and percentage") << "NULL"
+                                                  << "NULL" << 0 << 0;
+    }
+    void storedValuesOutOfRange()
+    {
+        QFETCH(QString, regel);
+        QFETCH(QString, procent);
+        QFETCH(int, index);
+        QFETCH(int, shown);
+        openCase(1, regel, procent);
+        const QString before = stored();
+        W.go(13);
+        TFrameBerakning* c = calculation();
+        QCOMPARE(c->ComboBoxRegel->currentIndex(), index);
+        QCOMPARE(c->EditAndel->text(), QString::number(shown));
+        QCOMPARE(c->EditAndel->GetNumber(), shown);
+        checkCalculation(Expected(index, shown));
+        W.go(12);
+        W.go(2);
+        QCOMPARE(stored(), before);
+    }
+
+    // The user's choice is computed at once, stored on the next move through the tree and shown
+    // again after the case is opened anew; a typed 150 counts as 100 while it is typed.
+    void ruleChange()
+    {
+        openCase(1, QStringLiteral("0"), QStringLiteral("0"));
+        W.go(13);
+        TFrameBerakning* c = calculation();
+        pickRule(2);
+        QVERIFY(c->EditAndel->isVisible());
+        QVERIFY(c->NeedsSaving());
+        checkCalculation(Expected(2, 0));
+        c->EditAndel->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(c->EditAndel->hasFocus());
+        c->EditAndel->selectAll();
+        QTest::keyClicks(c->EditAndel, QStringLiteral("150"));
+        checkCalculation(Expected(2, 100));
+        QTest::keyClick(c->EditAndel, Qt::Key_Backspace);
+        QTest::keyClick(c->EditAndel, Qt::Key_Backspace);
+        QTest::keyClicks(c->EditAndel, QStringLiteral("0"));
+        checkCalculation(Expected(2, 10));
+        QCOMPARE(stored(), QStringLiteral("0/0"));
+        W.go(12);
+        QCOMPARE(stored(), QStringLiteral("2/10"));
+        QVERIFY(!c->NeedsSaving());
+        // The main rule hides the percentage, which stays for a later return.
+        W.go(13);
+        pickRule(0);
+        QVERIFY(!c->EditAndel->isVisible());
+        checkCalculation(Expected(0, 10));
+        W.go(12);
+        QCOMPARE(stored(), QStringLiteral("0/10"));
+        W.go(13);
+        pickRule(2);
+        QCOMPARE(c->EditAndel->text(), QStringLiteral("10"));
+        W.go(12);
+
+        W.F->CloseDatabase();
+        W.F->OpenDatabase(W.File);
+        QTRY_COMPARE(W.F->PageControl->currentIndex(), 1);
+        QTest::qWait(80);
+        W.go(13);
+        QCOMPARE(c->ComboBoxRegel->currentIndex(), 2);
+        QCOMPARE(c->EditAndel->text(), QStringLiteral("10"));
+        checkCalculation(Expected(2, 10));
+    }
+};
+
+QTEST_MAIN(TestResultPages)
+#include "tst_resultpages.moc"
