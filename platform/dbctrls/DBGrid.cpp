@@ -307,11 +307,8 @@ void TDBGrid::SetOptions(int options)
     setSelectionMode((options & dgMultiSelect) ? QAbstractItemView::ExtendedSelection
                                                : QAbstractItemView::SingleSelection);
     if ((options & dgEditing) && !FReadOnly)
-        // The editor that is always shown opens when the grid gets the focus or the user moves the
-        // cell; a row moved by the program (a new row, a filter) must not pull the focus into the grid.
         setEditTriggers((options & dgAlwaysShowEditor)
-                            ? QAbstractItemView::EditTriggers(QAbstractItemView::AllEditTriggers &
-                                                              ~QAbstractItemView::CurrentChanged)
+                            ? QAbstractItemView::AllEditTriggers
                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                   QAbstractItemView::AnyKeyPressed);
     else
@@ -536,6 +533,15 @@ void TDBGrid::LinkUpdateData()
         line->setProperty("dirty", true);
         throw;
     }
+}
+
+bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    // The editor that is always shown opens when the user moves the cell; a row moved by the
+    // program (a new row, a filter) must not open it, since it would pull the focus into the grid.
+    if (trigger == QAbstractItemView::CurrentChanged && FSyncing)
+        return false;
+    return QTableView::edit(index, trigger, event);
 }
 
 void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)

@@ -19,32 +19,6 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
-
-namespace {
-
-// In place of the asset page, which is not built here: its list in a grid.
-class TAssetList : public QWidget, public TListFrame
-{
-public:
-    explicit TAssetList(QWidget* owner) : QWidget(owner), Source(DM->TableTillg)
-    {
-        auto* layout = new QVBoxLayout(this);
-        Grid = new TDBGrid(this);
-        Grid->SetDataSource(&Source);
-        layout->addWidget(Grid);
-    }
-    ~TAssetList() override { delete Grid; }
-    void ShowFrame(TSumma Sum) override { DM->SetSummaFilter(Sum); }
-    TDataSource* ListDataSource() const override { return const_cast<TDataSource*>(&Source); }
-    QWidget* ListGrid() const override { return Grid; }
-    void PartyNamesChanged(const QString&, const QString&, const QString&, const QString&) override {}
-
-    TDataSource Source;
-    TDBGrid* Grid = nullptr;
-};
-
-} // namespace
 
 class TestRowKeys : public QObject
 {
@@ -53,7 +27,7 @@ class TestRowKeys : public QObject
     TEditorFixture Fx;
     std::unique_ptr<TRecordingDialogs> Dialogs;
     std::unique_ptr<TFormMain> F;
-    TAssetList* Assets = nullptr;
+    TDBGrid* Grid = nullptr;
     QString File;
 
     int assetRows() const
@@ -62,9 +36,9 @@ class TestRowKeys : public QObject
     }
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        Assets->Grid->setFocus();
-        QTRY_VERIFY(Assets->Grid->hasFocus());
-        QTest::keyClick(Assets->Grid, Qt::Key(key), modifiers);
+        Grid->setFocus();
+        QTRY_VERIFY(Grid->hasFocus());
+        QTest::keyClick(Grid, Qt::Key(key), modifiers);
     }
 
 private slots:
@@ -83,9 +57,8 @@ private slots:
     void init()
     {
         F = std::make_unique<TFormMain>();
-        Assets = new TAssetList(F->TabSheet4);
-        (new QVBoxLayout(F->TabSheet4))->addWidget(Assets);
-        F->FrameTillg1 = Assets;
+        Grid = qobject_cast<TDBGrid*>(F->FrameTillg1->ListGrid());
+        QVERIFY(Grid);
         F->show();
         F->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(F.get()));
