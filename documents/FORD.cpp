@@ -718,8 +718,10 @@ TDataSet* TFormOrd::OpenLotSummary(const QString& alias)
 {
     if (alias != QLatin1String("+8"))
         return nullptr;
-    // The summary belongs to the lot of the enclosing group; without one there is nothing to sum.
-    if (!CurrentTable || CurrentTable->IsEmpty() || CurrentTable->Eof() || CurrentTable->FieldCount() < 1)
+    // The summary belongs to the current lot: the enclosing group's, or after a group the last one,
+    // which a table that has run to its end keeps as its current row. Without one there is nothing
+    // to sum.
+    if (!CurrentTable || CurrentTable->IsEmpty() || CurrentTable->FieldCount() < 1)
         throw EMergeError(QStringLiteral("Lottsammanställningen saknar lott."));
     const QVariant lot = CurrentTable->Field(0)->Value();
     auto query = std::make_unique<TQuery>(Module().ADOConnection);
@@ -751,7 +753,8 @@ bool TFormOrd::PrepareGroupHeader(const QString& alias, int Count)
     const bool assets = m.captured(1) == QLatin1String("5");
     bool ok = false;
     const int position = m.captured(2).toInt(&ok);
-    if (!CurrentTable || CurrentTable->IsEmpty() || CurrentTable->Eof())
+    // Past the last row the table keeps its last row as the current one.
+    if (!CurrentTable || CurrentTable->IsEmpty())
         throw EMergeError(QStringLiteral("Gruppens rubrik saknar rad."));
     if (!ok || position < 1 || position > CurrentTable->FieldCount())
         throw EMergeError(QStringLiteral("Kolumn %1 saknas.").arg(m.captured(2)));

@@ -234,6 +234,17 @@ void TestFord::tableGroups_data()
         << base << QStringList{"[#R]",  "[:HEADER]", "Tillgångar", "[:DATA]",
                                "[5.3]", "[:FOOTER]", "Slut",       "[#/R \"5\"]"}
         << "Tillgångar\nAktier\nBostad\nSommarstuga\nBåt\nSlut";
+    // A table that has run to its end keeps its last row as the current one.
+    QTest::newRow("a lot summary after the lot group sums the last lot")
+        << base + Lots +
+               "INSERT INTO LottSkifte (ID, LinkID, Typ, LottArvingarID, Namn, Belopp) VALUES "
+               "(44, 0, 1, 30, 'Båt', 100000);"
+        << QStringList{"[#L]", "[7.2]", "[#/L \"7\"]", "[#S]", "[8.1] [8.2f]", "[#/S \"+8\"]"}
+        << QString::fromUtf8("Annas lott\nÖrjans lott\nBåt 100\u00a0000");
+    QTest::newRow("a subgroup heading after the asset group counts the last asset's class")
+        << base
+        << QStringList{"[#R]", "[5.3]", "[#/R \"5\"]", "[#G]", "[:DATA \"H5.2\"]", "rubrik [5.2E]", "[#/G]"}
+        << QString::fromUtf8("Aktier\nBostad\nSommarstuga\nBåt\nrubrik Giftorättsgods, Örjan");
     QTest::newRow("nested table groups share the current table")
         << base << QStringList{"[#Y]", "[1.4u]:", "[#R]", "[5.3]", "[#/R \"5\"]", "[#/Y \"1\"]"}
         << "Anna:\nAktier\nBostad\nSommarstuga\nBåt";
@@ -255,8 +266,8 @@ void TestFord::groupsWithoutARowStopCleanly_data()
     QTest::newRow("a lot summary outside a lot group") << QStringList{"[#S]", "[8.1]", "[#/S \"+8\"]"};
     QTest::newRow("a subgroup heading outside a table group")
         << QStringList{"[#G]", "[:DATA \"H5.2\"]", "rubrik", "[#/G]"};
-    QTest::newRow("a subgroup heading past the last row")
-        << QStringList{"[#R]", "[5.3]", "[#/R \"5\"]", "[#G]", "[:DATA \"H5.2\"]", "rubrik", "[#/G]"};
+    QTest::newRow("a lot summary over lots that are none")
+        << QStringList{"[#L]", "[7.2]", "[#/L \"7\"]", "[#S]", "[8.1]", "[#/S \"+8\"]"};
 }
 
 void TestFord::groupsWithoutARowStopCleanly()
