@@ -17,6 +17,7 @@ namespace {
 
 // Set on a cell's editor once the user has typed in it: the row it edits.
 const char* const EditedRow = "editedRow";
+const int MaxNameLength = 255;
 const int MinParts = 2;
 const int MaxParts = 99;
 
@@ -33,6 +34,9 @@ public:
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             const int col = index.column();
             const int row = index.row();
+            // A part's name goes into the allocation rows' text column, which holds 255 characters.
+            if (col == 0)
+                line->setMaxLength(MaxNameLength);
             TFormLottDivide* form = Form;
             QObject::connect(line, &QLineEdit::textEdited, form, [form, line, col, row](const QString& text) {
                 if (col == 1)

@@ -202,6 +202,14 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents();
         QCOMPARE(d.PartNames().value(0), QStringLiteral("Del (halva)"));
+        // A name longer than the rows' text column holds is not taken.
+        d.DivideList->editItem(d.DivideList->item(2, 0));
+        editor = CellEditor(d);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QString(300, QLatin1Char('x')));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(d.PartNames().value(1).size(), 255);
         if (ok) {
             const QList<double> amounts = d.PartAmounts();
             QCOMPARE(amounts.size(), stored.size());
