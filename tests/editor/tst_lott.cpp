@@ -210,6 +210,7 @@ class TestLott : public QObject
     //   divide:N       divide into N parts, accepting the proposed amounts
     //   divide:N=a,b   the same with the amounts typed into the lines
     //   settle         settle with the proposed amount
+    //   settle:Amount  settle with the amount typed
     //   remove         the remove button
     //   text:Text      change the row's text
     void step(const QString& s)
@@ -257,11 +258,18 @@ class TestLott : public QObject
             });
             click(L()->ButtonDivide, s);
             noLongerWaiting();
-        } else if (s == QLatin1String("settle")) {
-            whenModal([](QDialog* dialog) {
+        } else if (s == QLatin1String("settle") || s.startsWith(QLatin1String("settle:"))) {
+            whenModal([arg](QDialog* dialog) {
                 auto* d = qobject_cast<TFormLosen*>(dialog);
                 QVERIFY(d);
-                QTest::keyClick(d->ButtonOK, Qt::Key_Return);
+                if (arg.isEmpty()) {
+                    QTest::keyClick(d->ButtonOK, Qt::Key_Return);
+                    return;
+                }
+                QTest::mouseClick(d->EditValue, Qt::LeftButton);
+                d->EditValue->selectAll();
+                QTest::keyClicks(d->EditValue, arg);
+                QTest::keyClick(d->EditValue, Qt::Key_Return);
             });
             click(L()->ButtonLosen, s);
             noLongerWaiting();
@@ -358,6 +366,12 @@ private slots:
             << transferred + QStringList{"1004/1004/7/2/Betalar till Karin Lind/-349.70",
                                          "1005/1004/8/1/Betalning från Anders Lind/349.70"}
             << "dt";
+        QTest::newRow("settled with an amount typed")
+            << withOre << "T; lot:2; settle:100,50"
+            << QStringList{"1 Karin Lind 550.30 301.10 0.00", "2 Anders Lind 550.30 799.50 0.00"}
+            << transferred + QStringList{"1004/1004/7/2/Betalar till Karin Lind/-100.50",
+                                         "1005/1004/8/1/Betalning från Anders Lind/100.50"}
+            << "lt";
         QTest::newRow("settlement removed by its received row")
             << withOre << "T; lot:2; settle; row:Betalning från Anders Lind; remove" << transferredLots
             << transferred << "lt";
