@@ -266,7 +266,13 @@ class TestLott : public QObject
                     QTest::keyClick(d->ButtonOK, Qt::Key_Return);
                     return;
                 }
+                // Typing goes where the focus is: the dialog must be the active window first, after
+                // the main window has taken its own activation from the click.
+                QTest::qWait(50);
+                d->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(d));
                 QTest::mouseClick(d->EditValue, Qt::LeftButton);
+                QVERIFY(d->EditValue->hasFocus());
                 d->EditValue->selectAll();
                 QTest::keyClicks(d->EditValue, arg);
                 QTest::keyClick(d->EditValue, Qt::Key_Return);
