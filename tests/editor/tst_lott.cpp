@@ -54,6 +54,19 @@ QString Money(const QVariant& v)
     return QString::number(v.isNull() ? 0.0 : v.toDouble(), 'f', 2);
 }
 
+// The message boxes recorded, and whether the busy cursor still showed over the last one.
+class TCursorDialogs : public TRecordingDialogs
+{
+public:
+    bool BusyAtLastMessage = false;
+    int MessageDlg(QWidget* parent, const QString& caption, const QString& text, TMsgDlgType type,
+                   int buttons, int defaultButton = 0) override
+    {
+        BusyAtLastMessage = QApplication::overrideCursor() != nullptr;
+        return TRecordingDialogs::MessageDlg(parent, caption, text, type, buttons, defaultButton);
+    }
+};
+
 } // namespace
 
 class TestLott : public QObject
@@ -61,7 +74,7 @@ class TestLott : public QObject
     Q_OBJECT
 
     TEditorFixture Fx;
-    std::unique_ptr<TRecordingDialogs> Dialogs;
+    std::unique_ptr<TCursorDialogs> Dialogs;
     std::unique_ptr<TFormMain> F;
     QString File;
     QPointer<QTimer> Waiting;
@@ -301,7 +314,7 @@ private slots:
     void initTestCase()
     {
         AppFormatSettings = TFormatSettings::Swedish();
-        Dialogs = std::make_unique<TRecordingDialogs>();
+        Dialogs = std::make_unique<TCursorDialogs>();
     }
     void init()
     {
@@ -692,6 +705,8 @@ private slots:
         QCOMPARE(Dialogs->Messages().size(), 1);
         QCOMPARE(Dialogs->Messages()[0].Text, message);
         QCOMPARE(Dialogs->Messages()[0].Type, TMsgDlgType::Error);
+        // The box waits for the user: no busy cursor over it.
+        QVERIFY(!Dialogs->BusyAtLastMessage);
         Dialogs->Calls.clear();
         QCOMPARE(fileLots(), lots);
         QCOMPARE(fileRows(), rows);
