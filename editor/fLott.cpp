@@ -441,53 +441,57 @@ bool TFrameLott::RunCommand(const QString& What, const std::function<void(TSqlDa
 {
     if (!TableLottArvingar->Active() || !TableLottSkifte->Active())
         return false;
-    TWaitCursor wait;
-    TFrozen frozen{TableLottArvingar, TableLottSkifte};
-    const TBookmark lot = TableLottArvingar->IsEmpty() ? TBookmark() : TableLottArvingar->GetBookmark();
-    const TBookmark row = TableLottSkifte->IsEmpty() ? TBookmark() : TableLottSkifte->GetBookmark();
-    const int rowNo = TableLottSkifte->RecNo();
     QString failure;
-    try {
-        TSqlDatabase& db = DM->ADOConnection->Database();
-        db.ExecScript(QStringLiteral("BEGIN IMMEDIATE"));
+    // The busy cursor and the frozen grids end with the work: a message about it waits for the
+    // user over the lots as they now stand.
+    {
+        TWaitCursor wait;
+        TFrozen frozen{TableLottArvingar, TableLottSkifte};
+        const TBookmark lot = TableLottArvingar->IsEmpty() ? TBookmark() : TableLottArvingar->GetBookmark();
+        const TBookmark row = TableLottSkifte->IsEmpty() ? TBookmark() : TableLottSkifte->GetBookmark();
+        const int rowNo = TableLottSkifte->RecNo();
         try {
-            Work(db);
-            db.ExecScript(QStringLiteral("COMMIT"));
-        } catch (...) {
+            TSqlDatabase& db = DM->ADOConnection->Database();
+            db.ExecScript(QStringLiteral("BEGIN IMMEDIATE"));
             try {
-                db.ExecScript(QStringLiteral("ROLLBACK"));
+                Work(db);
+                db.ExecScript(QStringLiteral("COMMIT"));
             } catch (...) {
-                // The failed statement may have ended the transaction already.
+                try {
+                    db.ExecScript(QStringLiteral("ROLLBACK"));
+                } catch (...) {
+                    // The failed statement may have ended the transaction already.
+                }
+                throw;
             }
-            throw;
-        }
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-        if (failure.isEmpty())
-            failure = QStringLiteral("okänt fel");
-    } catch (...) {
-        failure = QStringLiteral("okänt fel");
-    }
-
-    // Whether the command went through or not, the tables show what the file now holds, and the
-    // counter of the data module reads the number the file now holds.
-    try {
-        TableLottArvingar->Requery();
-        TableLottSkifte->Requery();
-        if (DM->TableSystem->Active())
-            DM->TableSystem->Requery();
-        if (TableLottArvingar->BookmarkValid(lot))
-            TableLottArvingar->GotoBookmark(lot);
-        if (failure.isEmpty() && Select) {
-            Select();
-        } else if (TableLottSkifte->BookmarkValid(row)) {
-            TableLottSkifte->GotoBookmark(row);
-        } else if (rowNo > 0 && !TableLottSkifte->IsEmpty()) {
-            TableLottSkifte->SetRecNo(std::min(rowNo, TableLottSkifte->RecordCount()));
-        }
-    } catch (const std::exception& e) {
-        if (failure.isEmpty())
+        } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
+            if (failure.isEmpty())
+                failure = QStringLiteral("okänt fel");
+        } catch (...) {
+            failure = QStringLiteral("okänt fel");
+        }
+
+        // Whether the command went through or not, the tables show what the file now holds, and the
+        // counter of the data module reads the number the file now holds.
+        try {
+            TableLottArvingar->Requery();
+            TableLottSkifte->Requery();
+            if (DM->TableSystem->Active())
+                DM->TableSystem->Requery();
+            if (TableLottArvingar->BookmarkValid(lot))
+                TableLottArvingar->GotoBookmark(lot);
+            if (failure.isEmpty() && Select) {
+                Select();
+            } else if (TableLottSkifte->BookmarkValid(row)) {
+                TableLottSkifte->GotoBookmark(row);
+            } else if (rowNo > 0 && !TableLottSkifte->IsEmpty()) {
+                TableLottSkifte->SetRecNo(std::min(rowNo, TableLottSkifte->RecordCount()));
+            }
+        } catch (const std::exception& e) {
+            if (failure.isEmpty())
+                failure = QString::fromUtf8(e.what());
+        }
     }
     UpdateButtons();
     if (failure.isEmpty())

@@ -15,6 +15,9 @@
 
 namespace {
 
+// Set on a cell's editor once the user has typed in it: the row it edits.
+const char* const EditedRow = "editedRow";
+const int MaxNameLength = 255;
 const int MinParts = 2;
 const int MaxParts = 99;
 
@@ -31,8 +34,13 @@ public:
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             const int col = index.column();
             const int row = index.row();
+            // A part's name goes into the allocation rows' text column, which holds 255 characters.
+            if (col == 0)
+                line->setMaxLength(MaxNameLength);
             TFormLottDivide* form = Form;
-            QObject::connect(line, &QLineEdit::textEdited, form, [form, col, row](const QString& text) {
+            QObject::connect(line, &QLineEdit::textEdited, form, [form, line, col, row](const QString& text) {
+                if (col == 1)
+                    line->setProperty(EditedRow, row);
                 form->DivideListSetEditText(col, row, text);
             });
         }
@@ -99,7 +107,15 @@ TFormLottDivide::TFormLottDivide(QWidget* owner) : QDialog(owner)
     DivideList->setSelectionMode(QAbstractItemView::SingleSelection);
     DivideList->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    DivideList->setItemDelegate(new TDivideDelegate(this));
+    auto* delegate = new TDivideDelegate(this);
+    DivideList->setItemDelegate(delegate);
+    // An edit given up with Esc puts the cell's text back, which the keystrokes before no longer
+    // describe: the amounts are checked again as the cells now hold them.
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this](QWidget* editor) {
+        const QVariant row = editor ? editor->property(EditedRow) : QVariant();
+        if (row.isValid())
+            DivideListSetEditText(1, row.toInt(), Cell(1, row.toInt()));
+    });
     for (int row = 0; row < DivideList->rowCount(); ++row) {
         for (int col = 0; col < 2; ++col)
             SetCell(col, row, QString());

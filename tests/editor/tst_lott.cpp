@@ -54,6 +54,19 @@ QString Money(const QVariant& v)
     return QString::number(v.isNull() ? 0.0 : v.toDouble(), 'f', 2);
 }
 
+// The message boxes recorded, and whether the busy cursor still showed over the last one.
+class TCursorDialogs : public TRecordingDialogs
+{
+public:
+    bool BusyAtLastMessage = false;
+    int MessageDlg(QWidget* parent, const QString& caption, const QString& text, TMsgDlgType type,
+                   int buttons, int defaultButton = 0) override
+    {
+        BusyAtLastMessage = QApplication::overrideCursor() != nullptr;
+        return TRecordingDialogs::MessageDlg(parent, caption, text, type, buttons, defaultButton);
+    }
+};
+
 } // namespace
 
 class TestLott : public QObject
@@ -61,7 +74,7 @@ class TestLott : public QObject
     Q_OBJECT
 
     TEditorFixture Fx;
-    std::unique_ptr<TRecordingDialogs> Dialogs;
+    std::unique_ptr<TCursorDialogs> Dialogs;
     std::unique_ptr<TFormMain> F;
     QString File;
     QPointer<QTimer> Waiting;
@@ -210,6 +223,7 @@ class TestLott : public QObject
     //   divide:N       divide into N parts, accepting the proposed amounts
     //   divide:N=a,b   the same with the amounts typed into the lines
     //   settle         settle with the proposed amount
+    //   settle:Amount  settle with the amount typed
     //   remove         the remove button
     //   text:Text      change the row's text
     void step(const QString& s)
@@ -257,11 +271,24 @@ class TestLott : public QObject
             });
             click(L()->ButtonDivide, s);
             noLongerWaiting();
-        } else if (s == QLatin1String("settle")) {
-            whenModal([](QDialog* dialog) {
+        } else if (s == QLatin1String("settle") || s.startsWith(QLatin1String("settle:"))) {
+            whenModal([arg](QDialog* dialog) {
                 auto* d = qobject_cast<TFormLosen*>(dialog);
                 QVERIFY(d);
-                QTest::keyClick(d->ButtonOK, Qt::Key_Return);
+                if (arg.isEmpty()) {
+                    QTest::keyClick(d->ButtonOK, Qt::Key_Return);
+                    return;
+                }
+                // Typing goes where the focus is: the dialog must be the active window first, after
+                // the main window has taken its own activation from the click.
+                QTest::qWait(50);
+                d->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(d));
+                QTest::mouseClick(d->EditValue, Qt::LeftButton);
+                QVERIFY(d->EditValue->hasFocus());
+                d->EditValue->selectAll();
+                QTest::keyClicks(d->EditValue, arg);
+                QTest::keyClick(d->EditValue, Qt::Key_Return);
             });
             click(L()->ButtonLosen, s);
             noLongerWaiting();
@@ -287,7 +314,7 @@ private slots:
     void initTestCase()
     {
         AppFormatSettings = TFormatSettings::Swedish();
-        Dialogs = std::make_unique<TRecordingDialogs>();
+        Dialogs = std::make_unique<TCursorDialogs>();
     }
     void init()
     {
@@ -358,6 +385,12 @@ private slots:
             << transferred + QStringList{"1004/1004/7/2/Betalar till Karin Lind/-349.70",
                                          "1005/1004/8/1/Betalning från Anders Lind/349.70"}
             << "dt";
+        QTest::newRow("settled with an amount typed")
+            << withOre << "T; lot:2; settle:100,50"
+            << QStringList{"1 Karin Lind 550.30 301.10 0.00", "2 Anders Lind 550.30 799.50 0.00"}
+            << transferred + QStringList{"1004/1004/7/2/Betalar till Karin Lind/-100.50",
+                                         "1005/1004/8/1/Betalning från Anders Lind/100.50"}
+            << "lt";
         QTest::newRow("settlement removed by its received row")
             << withOre << "T; lot:2; settle; row:Betalning från Anders Lind; remove" << transferredLots
             << transferred << "lt";
@@ -672,6 +705,8 @@ private slots:
         QCOMPARE(Dialogs->Messages().size(), 1);
         QCOMPARE(Dialogs->Messages()[0].Text, message);
         QCOMPARE(Dialogs->Messages()[0].Type, TMsgDlgType::Error);
+        // The box waits for the user: no busy cursor over it.
+        QVERIFY(!Dialogs->BusyAtLastMessage);
         Dialogs->Calls.clear();
         QCOMPARE(fileLots(), lots);
         QCOMPARE(fileRows(), rows);

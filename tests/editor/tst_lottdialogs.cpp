@@ -33,9 +33,13 @@ QLineEdit* CellEditor(TFormLottDivide& d)
     return d.DivideList->viewport()->findChild<QLineEdit*>();
 }
 
-// Types text into the editor of an amount cell, as the user does.
-void TypeAmount(TFormLottDivide& d, int row, const QString& text)
+// Types text into the editor of an amount cell, as the user does, and ends with Enter; a text
+// written "esc:..." is typed and then given up with Esc.
+void TypeAmount(TFormLottDivide& d, int row, QString text)
 {
+    const bool giveUp = text.startsWith(QLatin1String("esc:"));
+    if (giveUp)
+        text.remove(0, 4);
     QTableWidgetItem* item = d.DivideList->item(row, 1);
     QVERIFY(item);
     d.DivideList->setCurrentItem(item);
@@ -45,7 +49,7 @@ void TypeAmount(TFormLottDivide& d, int row, const QString& text)
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_Backspace);
     QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClick(editor, giveUp ? Qt::Key_Escape : Qt::Key_Return);
     // The view commits and closes its editor from the event loop.
     QCoreApplication::processEvents();
 }
@@ -163,6 +167,10 @@ private slots:
         QTest::newRow("letters") << 100000.0 << QStringList{"33333", "33333", "abc"} << false
                                  << QList<double>{};
         QTest::newRow("empty") << 100000.0 << QStringList{"33333", "33333", ""} << false << QList<double>{};
+        // While typed, 50 001 made the lines add up; given up, the line is back at 50 000 and they
+        // do not.
+        QTest::newRow("amount given up with Esc")
+            << 100000.0 << QStringList{"49999", "esc:50001"} << false << QList<double>{};
         QTest::newRow("debt parts") << -9000.0 << QStringList{"-1000", "-4000", "-4000"} << true
                                     << QList<double>{-1000, -4000, -4000};
     }
@@ -194,6 +202,14 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents();
         QCOMPARE(d.PartNames().value(0), QStringLiteral("Del (halva)"));
+        // A name longer than the rows' text column holds is not taken.
+        d.DivideList->editItem(d.DivideList->item(2, 0));
+        editor = CellEditor(d);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QString(300, QLatin1Char('x')));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(d.PartNames().value(1).size(), 255);
         if (ok) {
             const QList<double> amounts = d.PartAmounts();
             QCOMPARE(amounts.size(), stored.size());
