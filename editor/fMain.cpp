@@ -114,7 +114,7 @@ void TFormMain::CreateMenus()
         if (helpContext)
             action->setProperty("HelpContext", helpContext);
         if (handler)
-            connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+            connect(action, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
         menu->addAction(action);
         return action;
     };
@@ -234,7 +234,7 @@ void TFormMain::CreateToolbar()
         b->setIconSize(QSize(18, 18));
         b->setGeometry(x, 2, 23, 23);
         SetHint(b, shortHint, longHint);
-        connect(b, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
+        connect(b, &QToolButton::clicked, this, [this, handler] { RunCommand(handler); });
         return b;
     };
     SpeedButtonNew = button("SpeedButtonNew", 8, ":/skiftra/new.png", QStringLiteral("Ny"),
@@ -418,6 +418,8 @@ void TFormMain::FormCreate()
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == TreeView->viewport() && TreeViewMouse(event))
+        return true;
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
         watched->isWidgetType()) {
         // The topic is always that of the focused control, also when a menu item is highlighted:
@@ -545,6 +547,15 @@ QString TFormMain::StatusText() const
 }
 
 // ---- Commands ----------------------------------------------------------------------------------
+
+void TFormMain::RunCommand(void (TFormMain::*handler)())
+{
+    try {
+        (this->*handler)();
+    } catch (...) {
+        TApplication::HandleException();
+    }
+}
 
 void TFormMain::mPrintClick()
 {

@@ -12,7 +12,16 @@
 
 namespace {
 
-const QString InvalidInputText = QStringLiteral("Invalid input value.  Use escape key to abandon changes");
+// The value of a field that the user left part way: named, with the ways out.
+QString IncompleteText(const QString& caption, bool date)
+{
+    return date ? QStringLiteral("Datumet i fältet \"%1\" är inte fullständigt. Skriv hela datumet, töm "
+                                 "fältet eller tryck Esc för att ångra ändringen.")
+                      .arg(caption)
+                : QStringLiteral("Fältet \"%1\" är inte fullständigt ifyllt. Fyll i det, töm det eller "
+                                 "tryck Esc för att ångra ändringen.")
+                      .arg(caption);
+}
 
 // Keys that change the text of a line edit.
 bool IsModifyingKey(QKeyEvent* event)
@@ -118,10 +127,15 @@ bool TDBEdit::IsDateMask() const
            TDateEditMask(FEditMask).IsValid();
 }
 
+QString TDBEdit::Caption() const
+{
+    return FieldCaption(this, Field());
+}
+
 void TDBEdit::ValidateEdit() const
 {
     if (!FEditMask.isEmpty() && !hasAcceptableInput())
-        throw EDatabaseError(InvalidInputText, dbeInvalidValue);
+        throw EDatabaseError(IncompleteText(Caption(), IsDateMask()), dbeInvalidValue);
 }
 
 void TDBEdit::ShowText(const QString& text)
@@ -190,8 +204,9 @@ void TDBEdit::UpdateData()
     TField* field = Field();
     if (!field)
         return;
-    ValidateEdit();
     if (IsDateMask()) {
+        // Read before any check of the mask: a date whose every digit is empty is no date, however
+        // the edit came to be written (left, or its record posted while it still has the focus).
         const TDateEditMask dateMask(FEditMask);
         QDate date;
         switch (dateMask.Read(displayText(), date)) {
@@ -202,14 +217,27 @@ void TDBEdit::UpdateData()
             field->Clear();
             break;
         case TDateEditMask::TReadResult::Incomplete:
-            throw EDatabaseError(InvalidInputText, dbeInvalidValue);
+            throw EDatabaseError(IncompleteText(Caption(), true), dbeInvalidValue);
         case TDateEditMask::TReadResult::Invalid:
-            throw EDatabaseError(QStringLiteral("'%1' is not a valid date").arg(displayText()),
+            throw EDatabaseError(QStringLiteral("\"%1\" i fältet \"%2\" är inget giltigt datum.")
+                                     .arg(displayText(), Caption()),
                                  dbeInvalidValue);
         }
         return;
     }
+    ValidateEdit();
     field->SetText(FEditMask.isEmpty() ? text() : displayText().remove(inputMask().section(u';', 1, 1)));
+}
+
+void TDBEdit::ValueRefused()
+{
+    // Where the user can reach it, the edit takes the focus with its text selected, so that the
+    // next key replaces the value or Esc gives the stored one back.
+    if (!isVisible() || !isEnabled())
+        return;
+    selectAll();
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
 }
 
 void TDBEdit::keyPressEvent(QKeyEvent* event)

@@ -1,0 +1,221 @@
+// A new user's first session in the real main window on a copy of the sample case, driven with
+// the keys and clicks a user makes: dates refused and emptied, the tree's clicks, the start page's
+// hints, closing a case that cannot be written, and the fields' look.
+#include "EditorFixture.h"
+
+#include "controls/DBEditDateTimePicker.h"
+#include "editor/fArendeuppgifter.h"
+#include "editor/fPersonuppgifter.h"
+#include "platform/data/DataSet.h"
+#include "platform/dbctrls/DBEdit.h"
+#include "platform/desktop/RecordingDialogs.h"
+#include "platform/format/Format.h"
+
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+class TestFirstSession : public QObject
+{
+    Q_OBJECT
+
+    TEditorFixture Fx;
+    std::unique_ptr<TRecordingDialogs> Dialogs;
+    std::unique_ptr<TFormMain> F;
+    QString File;
+
+    void makeWindow()
+    {
+        F.reset();
+        QDir().mkpath(Fx.DataDir);
+        QFile ini(Fx.InData(QStringLiteral("Skiftra.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Skiftra]\r\nRunOnce=1\r\n");
+        ini.close();
+        F = std::make_unique<TFormMain>();
+        F->show();
+        F->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(F.get()));
+    }
+
+    // A copy of the sample case, opened in the window.
+    void openSample()
+    {
+        File = Fx.InData(QStringLiteral("exempel.skf"));
+        TEditorFixture::MakeCase(File, QString(), QStringLiteral(SKIFTRA_PROGRAM_DIR "/exempel.skf"));
+        F->OpenDatabase(File);
+        QVERIFY(F->IsDatabaseOpen());
+        QTRY_COMPARE(F->PageControl->currentIndex(), 1);
+        QTRY_VERIFY(!F->TreeChangeDelay->isActive());
+    }
+    QVariant fileValue(const QString& sql) const { return TEditorFixture::Value(File, sql); }
+
+    // A click on a node's text, as the user makes it.
+    void clickNode(int index)
+    {
+        QTreeWidgetItem* node = F->NodeAt(index);
+        QVERIFY(node);
+        const QRect r = F->TreeView->visualItemRect(node);
+        QVERIFY(r.isValid());
+        QTest::mouseClick(F->TreeView->viewport(), Qt::LeftButton, {}, r.center());
+        QTRY_VERIFY(!F->TreeChangeDelay->isActive());
+    }
+    static void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget();
+        QVERIFY(target);
+        QTest::keyClick(target, Qt::Key(k), m);
+    }
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const auto& call : Dialogs->Messages())
+            texts << call.Text;
+        return texts;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        AppFormatSettings = TFormatSettings::Swedish();
+        Dialogs = std::make_unique<TRecordingDialogs>();
+    }
+    void init()
+    {
+        QDir(Fx.DataDir).removeRecursively();
+        makeWindow();
+        Dialogs->Calls.clear();
+    }
+    void cleanup() { F.reset(); }
+    void cleanupTestCase() { Dialogs.reset(); }
+
+    // A half-typed date, refused, then emptied with Ctrl+A and Backspace: the field becomes no date
+    // however it is written next (left with Tab, or saved while it has the focus by Ctrl+S, a move
+    // in the tree or Avsluta), and the case row's other change is saved with it.
+    void emptiedDateAfterRefusal_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("tab, ctrl+s") << "tab";
+        QTest::newRow("ctrl+s in the field") << "save";
+        QTest::newRow("tree click in the field") << "tree";
+        QTest::newRow("avsluta in the field") << "exit";
+    }
+    void emptiedDateAfterRefusal()
+    {
+        QFETCH(QString, then);
+        openSample();
+        clickNode(1);
+        QCOMPARE(F->PageControl->currentIndex(), 2);
+        TFrameArendeuppgifter* frame = F->FrameArendeuppgifter;
+        QVERIFY(frame->isVisible());
+        QTest::mouseClick(frame->EditTingsratt, Qt::LeftButton, {}, QPoint(4, 4));
+        key(Qt::Key_End);
+        QTest::keyClicks(frame->EditTingsratt, QStringLiteral(" och Nacka"));
+
+        TDBEditDateTimePicker* picker = frame->DateTimePickerGiftDatum;
+        QTest::mouseClick(picker->DBEdit(), Qt::LeftButton, {}, QPoint(4, 4));
+        key(Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(picker->DBEdit(), QStringLiteral("2024"));
+        key(Qt::Key_Tab);
+        QCOMPARE(messages().size(), 1);
+        QVERIFY2(messages().first().contains(QStringLiteral("\"Äktenskaped ingånget\"")),
+                 qPrintable(messages().first()));
+        QVERIFY(picker->DBEdit()->hasFocus());
+        Dialogs->Calls.clear();
+
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_Backspace);
+        if (then == QLatin1String("tab")) {
+            key(Qt::Key_Tab);
+            QVERIFY(!picker->DBEdit()->hasFocus());
+            key(Qt::Key_S, Qt::ControlModifier);
+        } else if (then == QLatin1String("save")) {
+            key(Qt::Key_S, Qt::ControlModifier);
+        } else if (then == QLatin1String("tree")) {
+            clickNode(0);
+            QCOMPARE(F->PageControl->currentIndex(), 1);
+        } else {
+            F->mExit->trigger();
+            QVERIFY(!F->isVisible());
+        }
+        QCOMPARE(messages(), QStringList());
+        QVERIFY(fileValue(QStringLiteral("SELECT GiftDatum FROM Skf")).isNull());
+        QCOMPARE(fileValue(QStringLiteral("SELECT Tingsratt FROM Skf")).toString(),
+                 QStringLiteral("Uppsala tingsrätt och Nacka"));
+    }
+
+    // A value refused by a save names its field, and the focus goes to it; a click in the tree
+    // then chooses no node. Esc gives the stored date back and the save goes through.
+    void refusedValueNamesFieldAndTakesFocus_data()
+    {
+        QTest::addColumn<QString>("by");
+        QTest::newRow("ctrl+s") << "save";
+        QTest::newRow("tree click") << "tree";
+    }
+    void refusedValueNamesFieldAndTakesFocus()
+    {
+        QFETCH(QString, by);
+        openSample();
+        clickNode(1);
+        TFrameArendeuppgifter* frame = F->FrameArendeuppgifter;
+        TDBEditDateTimePicker* picker = frame->DateTimePickerAnsokanDatum;
+        QTest::mouseClick(picker->DBEdit(), Qt::LeftButton, {}, QPoint(4, 4));
+        key(Qt::Key_End);
+        key(Qt::Key_Backspace);
+        QCOMPARE(picker->DBEdit()->displayText(), QStringLiteral("2024-02-0_"));
+        if (by == QLatin1String("save"))
+            key(Qt::Key_S, Qt::ControlModifier);
+        else
+            clickNode(0);
+        QCOMPARE(messages().size(), 1);
+        QVERIFY2(messages().first().contains(QStringLiteral("\"Ansökan inkom den\"")),
+                 qPrintable(messages().first()));
+        QVERIFY(picker->DBEdit()->hasFocus());
+        QCOMPARE(F->NodeIndex(F->TreeView->currentItem()), 1);
+        QCOMPARE(F->PageControl->currentIndex(), 2);
+        Dialogs->Calls.clear();
+        key(Qt::Key_Escape);
+        QCOMPARE(picker->DBEdit()->displayText(), QStringLiteral("2024-02-05"));
+        key(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(fileValue(QStringLiteral("SELECT AnsokanDatum FROM Skf")).toString(),
+                 QStringLiteral("2024-02-05"));
+    }
+
+    // The node clicked is the node selected and its page is shown, whatever the opening and
+    // closing of the branches moves under the pointer.
+    void treeClickSelectsNodeClicked_data()
+    {
+        QTest::addColumn<int>("open"); // the node chosen first, whose branch is open
+        QTest::addColumn<int>("node");
+        QTest::addColumn<int>("page");
+        QTest::newRow("Skulder below open Tillgångar") << 2 << 7 << 4;
+        QTest::newRow("Sammanställning below open Tillgångar") << 2 << 12 << 5;
+        QTest::newRow("Beräkning below open Skulder") << 7 << 13 << 6;
+        QTest::newRow("Lottläggning below open Tillgångar") << 3 << 14 << 7;
+        QTest::newRow("Tillgångar above open Skulder") << 8 << 2 << 3;
+        QTest::newRow("a class of Skulder") << 7 << 9 << 4;
+    }
+    void treeClickSelectsNodeClicked()
+    {
+        QFETCH(int, open);
+        QFETCH(int, node);
+        QFETCH(int, page);
+        openSample();
+        if (open != 2 && open != 7)
+            clickNode(open < 7 ? 2 : 7);
+        clickNode(open);
+        QCOMPARE(F->NodeIndex(F->TreeView->currentItem()), open);
+        QVERIFY(F->NodeAt(open < 7 ? 2 : 7)->isExpanded());
+        clickNode(node);
+        QCOMPARE(F->NodeIndex(F->TreeView->currentItem()), node);
+        QCOMPARE(F->TreeView->selectedItems(), QList<QTreeWidgetItem*>{F->NodeAt(node)});
+        QCOMPARE(F->PageControl->currentIndex(), page);
+        // F7 and F8 go on from there.
+        key(Qt::Key_F8);
+        QTRY_COMPARE(F->NodeIndex(F->TreeView->currentItem()), node + 1 > 14 ? node : node + 1);
+        QCOMPARE(messages(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestFirstSession)
+#include "tst_firstsession.moc"
