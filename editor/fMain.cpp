@@ -504,12 +504,41 @@ void TFormMain::closeEvent(QCloseEvent* event)
         }
         FormClose();
     } catch (...) {
-        event->ignore();
         TApplication::HandleException();
-        return;
+        if (!CloseWithoutSaving()) {
+            event->ignore();
+            return;
+        }
     }
     Closed = true;
     event->accept();
+}
+
+bool TFormMain::CloseWithoutSaving()
+{
+    // A case that could not be written (a read-only folder, a full disk) would refuse every later
+    // attempt as well: the user may give up what could not be saved rather than be kept in the
+    // program. A case closed already holds all of its work in its file; only the compaction
+    // failed, and the error has been shown.
+    if (DatabaseOpen) {
+        const int answer = Dialogs().MessageDlg(
+            this, TApplication::Title(),
+            QStringLiteral("Skiftraen %1 kunde inte sparas. Vill du stänga utan att spara? Det som inte "
+                           "kunde sparas går då förlorat.")
+                .arg(ShortDatabaseName),
+            TMsgDlgType::Warning, mbYes | mbNo, mbNo);
+        if (answer != mrYes)
+            return false;
+        try {
+            // Closing the tables drops their pending edits; a compaction that fails here changes
+            // nothing in the file and is not worth a second box.
+            CloseDatabase();
+        } catch (...) {
+        }
+    }
+    delete AppSettings;
+    AppSettings = nullptr;
+    return true;
 }
 
 void TFormMain::FormDestroy()

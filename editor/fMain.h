@@ -221,6 +221,8 @@ private:
     void FormShow();
     bool FormCloseQuery();
     void FormClose();
+    // After an error while closing: whether the window may close all the same.
+    bool CloseWithoutSaving();
     void FormDestroy();
     void CreateMenus();
     void CreateToolbar();

@@ -10,7 +10,10 @@
 #include "platform/dbctrls/DBEdit.h"
 #include "platform/desktop/RecordingDialogs.h"
 #include "platform/format/Format.h"
+#include "tests/common/FileModesEnforced.h"
+#include "tests/common/FileSizeLimit.h"
 
+#include <optional>
 #include <QStackedWidget>
 #include <QTreeWidget>
 
@@ -214,6 +217,60 @@ private slots:
         key(Qt::Key_F8);
         QTRY_COMPARE(F->NodeIndex(F->TreeView->currentItem()), node + 1 > 14 ? node : node + 1);
         QCOMPARE(messages(), QStringList());
+    }
+
+    // Avsluta and the close box on a case that cannot be written: the save's error, then the
+    // question whether to close without saving. Nej keeps the window and the case; Ja closes and
+    // the file keeps what it held.
+    void closeWhenCaseCannotBeWritten_data()
+    {
+        QTest::addColumn<bool>("fullDisk"); // else a read-only folder
+        QTest::newRow("read-only folder") << false;
+        QTest::newRow("full disk") << true;
+    }
+    void closeWhenCaseCannotBeWritten()
+    {
+        QFETCH(bool, fullDisk);
+        openSample();
+        clickNode(1);
+        QTest::mouseClick(F->FrameArendeuppgifter->EditTingsratt, Qt::LeftButton, {}, QPoint(4, 4));
+        key(Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" och Nacka"));
+        const QByteArray before = TEditorFixture::Bytes(File);
+        {
+            std::optional<TFileModesEnforced> modes;
+            std::optional<TFileSizeLimit> limit;
+            if (fullDisk) {
+                limit.emplace(512);
+                QVERIFY(limit->IsActive());
+            } else {
+                modes.emplace();
+                QVERIFY(QFile::setPermissions(Fx.DataDir, QFile::ReadOwner | QFile::ExeOwner));
+            }
+            const QString question =
+                QStringLiteral("Skiftraen exempel.skf kunde inte sparas. Vill du stänga "
+                               "utan att spara? Det som inte kunde sparas går då förlorat.");
+            Dialogs->Answers << mrOk << mrNo;
+            F->mExit->trigger();
+            QCOMPARE(messages().size(), 2);
+            QCOMPARE(messages().at(1), question);
+            QCOMPARE(Dialogs->Messages().at(1).Buttons, mbYes | mbNo);
+            QVERIFY(F->isVisible());
+            QVERIFY(F->IsDatabaseOpen());
+            Dialogs->Calls.clear();
+
+            Dialogs->Answers << mrOk << mrYes;
+            QVERIFY(F->close());
+            QCOMPARE(messages().size(), 2);
+            QCOMPARE(messages().at(1), question);
+            QVERIFY(!F->isVisible());
+            QVERIFY(!F->IsDatabaseOpen());
+            QFile::setPermissions(Fx.DataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        Dialogs->Calls.clear();
+        QCOMPARE(TEditorFixture::Bytes(File), before);
+        QCOMPARE(fileValue(QStringLiteral("SELECT Tingsratt FROM Skf")).toString(),
+                 QStringLiteral("Uppsala tingsrätt"));
     }
 };
 
