@@ -9,6 +9,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/dbctrls/DBEdit.h"
 #include "platform/desktop/RecordingDialogs.h"
+#include "platform/desktop/Translation.h"
 #include "platform/format/Format.h"
 #include "tests/common/FileModesEnforced.h"
 #include "tests/common/FileSizeLimit.h"
@@ -80,6 +81,8 @@ private slots:
     void initTestCase()
     {
         AppFormatSettings = TFormatSettings::Swedish();
+        // As the program starts: the toolkit's texts in Swedish too.
+        QVERIFY(InstallSwedishTranslation());
         Dialogs = std::make_unique<TRecordingDialogs>();
     }
     void init()
@@ -253,6 +256,10 @@ private slots:
             Dialogs->Answers << mrOk << mrNo;
             F->mExit->trigger();
             QCOMPARE(messages().size(), 2);
+            // The save's error: a Swedish sentence naming the file, SQLite's reason after it.
+            QVERIFY2(messages().at(0).contains(QStringLiteral("\"%1\"").arg(File)),
+                     qPrintable(messages().at(0)));
+            QVERIFY(messages().at(0).contains(QStringLiteral("(SQLite: ")));
             QCOMPARE(messages().at(1), question);
             QCOMPARE(Dialogs->Messages().at(1).Buttons, mbYes | mbNo);
             QVERIFY(F->isVisible());
@@ -271,6 +278,13 @@ private slots:
         QCOMPARE(TEditorFixture::Bytes(File), before);
         QCOMPARE(fileValue(QStringLiteral("SELECT Tingsratt FROM Skf")).toString(),
                  QStringLiteral("Uppsala tingsrätt"));
+    }
+
+    // The row menu names its keys in Swedish.
+    void menuKeysInSwedish()
+    {
+        QCOMPARE(F->mRowNext->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Ctrl+Ned"));
+        QCOMPARE(F->mRowPrev->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Ctrl+Upp"));
     }
 };
 
