@@ -6,6 +6,7 @@
 #include "controls/DBEditDateTimePicker.h"
 #include "editor/fArendeuppgifter.h"
 #include "editor/fPersonuppgifter.h"
+#include "editor/fStart.h"
 #include "platform/data/DataSet.h"
 #include "platform/dbctrls/DBEdit.h"
 #include "platform/desktop/RecordingDialogs.h"
@@ -285,6 +286,57 @@ private slots:
     {
         QCOMPARE(F->mRowNext->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Ctrl+Ned"));
         QCOMPARE(F->mRowPrev->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Ctrl+Upp"));
+    }
+
+    // Without the companion word processor in the program folder, "Nyheter" on the start page and
+    // the word-processor command go to the desktop's program for RTF files, without a word.
+    void newsWithoutCompanionWordProcessor()
+    {
+        const QString writer = Fx.Root.filePath(QStringLiteral("skrivbord/writer"));
+        QDir().mkpath(QFileInfo(writer).absolutePath());
+        QVERIFY(QFile::copy(QStringLiteral(SKIFTRA_RECORDARGS), writer));
+        QFile::setPermissions(writer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString config = Fx.Root.filePath(QStringLiteral("config"));
+        const QString data = Fx.Root.filePath(QStringLiteral("data"));
+        QDir().mkpath(config);
+        QDir().mkpath(data + QStringLiteral("/applications"));
+        auto write = [](const QString& path, const QByteArray& bytes) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        write(config + QStringLiteral("/mimeapps.list"),
+              "[Default Applications]\napplication/rtf=writer.desktop\n");
+        write(data + QStringLiteral("/applications/writer.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Writer\nExec=\"" + writer.toUtf8() +
+                  "\" --writer %U\n");
+        qputenv("XDG_DATA_HOME", data.toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", Fx.Root.filePath(QStringLiteral("none")).toLocal8Bit());
+        const QString log = Fx.Root.filePath(QStringLiteral("writer.log"));
+        qputenv("SKIFTRA_STANDIN_LOG", log.toLocal8Bit());
+        QVERIFY(!QFile::exists(Fx.ProgramFolder + QStringLiteral("/Pennix.exe")));
+        auto received = [&] {
+            QStringList args;
+            if (!QTest::qWaitFor([&] { return QFile::exists(log); }, 10000))
+                return QStringList{QStringLiteral("(not started)")};
+            QFile f(log);
+            if (f.open(QIODevice::ReadOnly)) {
+                const QList<QByteArray> parts = f.readAll().split('\0');
+                for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+                    args.append(QString::fromUtf8(parts[i]));
+            }
+            QFile::remove(log);
+            return args;
+        };
+
+        QCOMPARE(F->PageControl->currentIndex(), 0);
+        TStartLink* news = F->FrameStart1->Label103;
+        QTest::mouseClick(news, Qt::LeftButton, {}, news->rect().center());
+        QCOMPARE(received(), (QStringList{QStringLiteral("--writer"),
+                                          Fx.ProgramFolder + QStringLiteral("/Nyheter.rtf")}));
+        F->mWord->trigger();
+        QCOMPARE(received(), QStringList{QStringLiteral("--writer")});
+        QCOMPARE(messages(), QStringList());
     }
 };
 
