@@ -449,6 +449,9 @@ void TFormMain::showEvent(QShowEvent* event)
     if (Shown)
         return;
     Shown = true;
+    // The window takes the keyboard when it first shows, also where no window manager hands it
+    // the activation: an inactive window shows no hint balloons and takes no shortcuts.
+    activateWindow();
     // After the window has been painted, so that the first-run box and a slow open come after it.
     QMetaObject::invokeMethod(this, &TFormMain::FormShow, Qt::QueuedConnection);
 }

@@ -17,6 +17,7 @@
 
 #include <optional>
 #include <QStackedWidget>
+#include <QToolTip>
 #include <QTreeWidget>
 
 class TestFirstSession : public QObject
@@ -28,7 +29,9 @@ class TestFirstSession : public QObject
     std::unique_ptr<TFormMain> F;
     QString File;
 
-    void makeWindow()
+    // The window shown, as the program shows it at start; activate also gives it the keyboard
+    // as a user's first click would.
+    void makeWindow(bool activate = true)
     {
         F.reset();
         QDir().mkpath(Fx.DataDir);
@@ -38,6 +41,10 @@ class TestFirstSession : public QObject
         ini.close();
         F = std::make_unique<TFormMain>();
         F->show();
+        if (!activate) {
+            QVERIFY(QTest::qWaitForWindowExposed(F.get()));
+            return;
+        }
         F->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(F.get()));
     }
@@ -337,6 +344,28 @@ private slots:
         F->mWord->trigger();
         QCOMPARE(received(), QStringList{QStringLiteral("--writer")});
         QCOMPARE(messages(), QStringList());
+    }
+
+    // At start, without a click: a recent case's link on the start page shows the case's full path
+    // in a hint balloon, and in the status bar.
+    void recentCaseLinkShowsPath()
+    {
+        File = Fx.InData(QStringLiteral("exempel.skf"));
+        TEditorFixture::MakeCase(File, QString(), QStringLiteral(SKIFTRA_PROGRAM_DIR "/exempel.skf"));
+        QFile mru(Fx.InData(QStringLiteral("Skiftra.mru")));
+        QVERIFY(mru.open(QIODevice::WriteOnly));
+        mru.write(File.toUtf8() + "\r\n");
+        mru.close();
+        F.reset();
+        QTest::qWait(100);
+        makeWindow(false);
+        TStartLink* link = F->FrameStart1->StartLabel1;
+        QTRY_COMPARE(link->text(), QStringLiteral("exempel.skf"));
+        QTest::mouseMove(F.get(), QPoint(1, 1));
+        QTest::mouseMove(link, QPoint(10, link->height() / 2));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), File);
+        QCOMPARE(F->StatusText(), File);
     }
 };
 
