@@ -147,7 +147,10 @@ void TDBEdit::ShowText(const QString& text)
     const int start = selectionStart();
     const int selectionLength = selectedText().size();
     setText(text);
-    if (displayText() == before) {
+    if (!FFocused) {
+        // At rest a text longer than the field shows its start, as it is read.
+        setCursorPosition(0);
+    } else if (displayText() == before) {
         if (start >= 0)
             setSelection(start, selectionLength);
         else

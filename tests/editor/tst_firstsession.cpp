@@ -367,6 +367,67 @@ private slots:
         QCOMPARE(QToolTip::text(), File);
         QCOMPARE(F->StatusText(), File);
     }
+
+    // A text longer than its field shows its start while the field has no focus: as the case
+    // opens, and after it was typed and left.
+    void longTextShowsItsStart()
+    {
+        const QString stored = QStringLiteral("Mål om äktenskapsskillnad som började 2024 och fortsätter");
+        File = Fx.InData(QStringLiteral("exempel.skf"));
+        TEditorFixture::MakeCase(File, QStringLiteral("UPDATE Skf SET Malnummer = '%1'").arg(stored),
+                                 QStringLiteral(SKIFTRA_PROGRAM_DIR "/exempel.skf"));
+        F->OpenDatabase(File);
+        QTRY_VERIFY(!F->TreeChangeDelay->isActive());
+        clickNode(1);
+        TDBEdit* number = F->FrameArendeuppgifter->EditMalnummer;
+        TDBEdit* court = F->FrameArendeuppgifter->EditTingsratt;
+        QCOMPARE(number->text(), stored);
+        QVERIFY(number->fontMetrics().horizontalAdvance(stored) > number->width());
+        QCOMPARE(number->cursorPosition(), 0);
+
+        QTest::mouseClick(court, Qt::LeftButton, {}, QPoint(4, 4));
+        key(Qt::Key_End);
+        QTest::keyClicks(court, QStringLiteral(" och Nacka, avdelning fyra, rotel tre och mer"));
+        QVERIFY(court->cursorPosition() > 0);
+        key(Qt::Key_Tab);
+        QVERIFY(!court->hasFocus());
+        QCOMPARE(court->cursorPosition(), 0);
+        QCOMPARE(messages(), QStringList());
+    }
+
+    // The focus frame of a date picker follows the focus: after the calendar was dropped down and
+    // closed, a click in another field leaves the picker painted without it.
+    void pickerFocusFrameFollowsFocus()
+    {
+        openSample();
+        clickNode(1);
+        TDBEditDateTimePicker* picker = F->FrameArendeuppgifter->DateTimePickerGiftDatum;
+        TDBEdit* court = F->FrameArendeuppgifter->EditTingsratt;
+        // What the picker last painted: with the focus frame or without.
+        struct TPaints : QObject
+        {
+            bool LastFocused = false;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    LastFocused = static_cast<QWidget*>(watched)->hasFocus();
+                return false;
+            }
+        } paints;
+        picker->installEventFilter(&paints);
+        QTest::mouseClick(picker->DBEdit(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(paints.LastFocused);
+        key(Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(picker->DroppedDown());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!picker->DroppedDown());
+        QTRY_VERIFY(picker->DBEdit()->hasFocus());
+        QTRY_VERIFY(paints.LastFocused);
+        QTest::mouseClick(court, Qt::LeftButton, {}, QPoint(4, 4));
+        QVERIFY(court->hasFocus());
+        QTRY_VERIFY(!paints.LastFocused);
+        picker->removeEventFilter(&paints);
+    }
 };
 
 QTEST_MAIN(TestFirstSession)
