@@ -175,10 +175,12 @@ void TDBEdit::DataChange()
                               : 32767;
         if (maxLength() != limit)
             setMaxLength(limit);
-        if (IsDateMask()) {
+        const QString shownMask = DateDisplayMask();
+        if (IsDateMask() ||
+            (field->DataType() == ftDateTime && !shownMask.isEmpty() && TDateEditMask(shownMask).IsValid())) {
             // A date under a date mask is always shown, and read back, in the mask's own order of
             // year, month and day, whatever the locale's short date format is.
-            const TDateEditMask dateMask(FEditMask);
+            const TDateEditMask dateMask(IsDateMask() ? FEditMask : shownMask);
             QString shown;
             if (!field->IsNull()) {
                 try {

@@ -47,6 +47,9 @@ protected:
     // The leaving of the edit: writes a changed text; false when the field refused it (the edit
     // then has the focus back with its text selected).
     virtual bool LeaveEdit();
+    // The date mask a date field is shown through while the field has no mask of its own; none
+    // here (the field's display format applies).
+    virtual QString DateDisplayMask() const { return QString(); }
     bool IsFocused() const { return FFocused; }
 
 private:

@@ -428,6 +428,49 @@ private slots:
         QTRY_VERIFY(!paints.LastFocused);
         picker->removeEventFilter(&paints);
     }
+
+    // Under a locale that does not write dates year first, every date of the case-details page is
+    // shown alike, before and after a field is entered, and fits its field.
+    void datesOfPageShownAlike_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("C") << "C";
+        QTest::newRow("en_US") << "en_US";
+        QTest::newRow("de_DE") << "de_DE";
+    }
+    void datesOfPageShownAlike()
+    {
+        QFETCH(QString, locale);
+        const TFormatSettings saved = AppFormatSettings;
+        AppFormatSettings = TFormatSettings::FromLocale(QLocale(locale));
+        AppFormatSettings.TwoDigitYearCenturyWindow = 89;
+        const QChar sep = AppFormatSettings.DateSeparator;
+        openSample();
+        clickNode(1);
+        TFrameArendeuppgifter* frame = F->FrameArendeuppgifter;
+        const QList<TDBEditDateTimePicker*> pickers{
+            frame->DateTimePickerGiftDatum, frame->DateTimePickerAnsokanDatum, frame->DateTimePickerDomDatum,
+            frame->DateTimePickerFullfoljdTidigast, frame->DateTimePickerFullfoljdSenast};
+        const QStringList expected{QStringLiteral("2004-06-19"), QStringLiteral("2024-02-05"),
+                                   QStringLiteral("2024-09-16"), QStringLiteral("2024-08-05"),
+                                   QStringLiteral("2025-02-05")};
+        auto check = [&] {
+            for (int i = 0; i < pickers.size(); ++i) {
+                TDBEdit* edit = pickers[i]->DBEdit();
+                QCOMPARE(edit->displayText(), QString(expected[i]).replace(u'-', sep));
+                QVERIFY(edit->fontMetrics().horizontalAdvance(edit->displayText()) < edit->width());
+            }
+        };
+        check();
+        if (QTest::currentTestFailed())
+            return;
+        // Entered and left, a field keeps showing its date the same way.
+        QTest::mouseClick(frame->DateTimePickerAnsokanDatum->DBEdit(), Qt::LeftButton, {}, QPoint(4, 4));
+        key(Qt::Key_Tab);
+        check();
+        AppFormatSettings = saved;
+        QCOMPARE(messages(), QStringList());
+    }
 };
 
 QTEST_MAIN(TestFirstSession)
