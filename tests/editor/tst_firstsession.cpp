@@ -5,7 +5,6 @@
 
 #include "controls/DBEditDateTimePicker.h"
 #include "editor/fArendeuppgifter.h"
-#include "editor/fPersonuppgifter.h"
 #include "editor/fStart.h"
 #include "platform/data/DataSet.h"
 #include "platform/dbctrls/DBEdit.h"
@@ -95,6 +94,8 @@ private slots:
     }
     void init()
     {
+        // A test that changes the locale's formats leaves them changed only for itself.
+        AppFormatSettings = TFormatSettings::Swedish();
         QDir(Fx.DataDir).removeRecursively();
         makeWindow();
         Dialogs->Calls.clear();
