@@ -4,12 +4,15 @@
 #include "editor/Fsplash.h"
 #include "platform/data/DB.h"
 #include "platform/desktop/Application.h"
+#include "platform/desktop/Translation.h"
 
 #include <QIcon>
 
 int main(int argc, char* argv[])
 {
     TApplication app(argc, argv);
+    // The toolkit's own texts (file dialogs, key names in the menus) in Swedish like the rest.
+    InstallSwedishTranslation();
     // Shown and painted before anything else loads.
     ShowSplash();
     TApplication::SetTitle(QStringLiteral("Veltrano Skiftra"));

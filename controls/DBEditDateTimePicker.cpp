@@ -21,8 +21,18 @@ TDBEditDateTimePicker* TDateTimePickerDBEdit::Picker() const
     return qobject_cast<TDBEditDateTimePicker*>(parentWidget());
 }
 
+void TDateTimePickerDBEdit::focusOutEvent(QFocusEvent* event)
+{
+    TDBEdit::focusOutEvent(event);
+    // The picker draws the focus frame around the edit: it follows the edit's focus.
+    if (QWidget* picker = parentWidget())
+        picker->update();
+}
+
 void TDateTimePickerDBEdit::focusInEvent(QFocusEvent* event)
 {
+    if (QWidget* picker = parentWidget())
+        picker->update();
     // The mask goes to the field itself, so it holds for every control on that field from now on.
     TField* field = Field();
     if (field && field->EditMask().isEmpty() && FAutoApplyEditMask && !FDefaultEditMask.isEmpty())

@@ -24,8 +24,12 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool LeaveEdit() override;
+    // Before the mask reaches the field (when the edit is first entered), a date is already shown
+    // through it: every picker of a page shows its date alike, in a text that fits the edit.
+    QString DateDisplayMask() const override { return FAutoApplyEditMask ? FDefaultEditMask : QString(); }
 
 private:
     bool FAutoApplyEditMask = true;

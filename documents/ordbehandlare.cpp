@@ -416,11 +416,33 @@ bool StartProgram(const QString& Program, const QStringList& Arguments)
 
 // ---- The hand-off --------------------------------------------------------------------------
 
+bool PennixPresent()
+{
+    return QFileInfo(AppSettings->GetExeDir() + PennixExe).isFile();
+}
+
+bool OpenInRtfApplication(const QString& FileName)
+{
+    QString exe;
+    GetAssociatedExe(QStringLiteral(".rtf"), exe);
+    if (exe.isEmpty() || !QFileInfo(exe).isFile())
+        return false;
+    StartProgram(exe, GetAssociatedArguments(QStringLiteral(".rtf"), FileName));
+    return true;
+}
+
 void OpenInWordProcessor(const QString& FileName)
 {
     const int choice = AppSettings->GetWordprocessor();
     if (choice == 1) {
         OpenInWord(FileName);
+        return;
+    }
+    if (choice == 0 && !PennixPresent()) {
+        // Without the companion word processor the desktop's program for RTF files serves.
+        if (!OpenInRtfApplication(FileName))
+            Dialogs().MessageDlg(nullptr, QString(), WordprocessorSettingsMissing(), TMsgDlgType::Information,
+                                 mbOK);
         return;
     }
     const QString program = choice == 0 ? AppSettings->GetExeDir() + PennixExe : AppSettings->GetOther();
@@ -435,6 +457,12 @@ void OpenInWordProcessor(const QString& FileName)
 
 void OpenInPennix(const QString& FileName, const QString& Params)
 {
+    // Without the companion word processor the document goes to the desktop's program for RTF
+    // files; the switches are the companion's own and are not passed on.
+    if (!PennixPresent()) {
+        OpenInRtfApplication(FileName);
+        return;
+    }
     QStringList args{FileName};
     args += Params.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     StartProgram(AppSettings->GetExeDir() + PennixExe, args);
@@ -443,10 +471,7 @@ void OpenInPennix(const QString& FileName, const QString& Params)
 void OpenInWord(const QString& FileName)
 {
     if (GetWordVersion() > 11) {
-        QString exe;
-        GetAssociatedExe(QStringLiteral(".rtf"), exe);
-        if (!exe.isEmpty() && QFileInfo(exe).isFile())
-            StartProgram(exe, GetAssociatedArguments(QStringLiteral(".rtf"), FileName));
+        OpenInRtfApplication(FileName);
         return;
     }
     if (!StartWordBasic())

@@ -10,6 +10,13 @@
 #include <QVariant>
 #include <stdexcept>
 
+// Whether the companion word processor lies in the program folder. Where it does not (it is a
+// separate program), every hand-off meant for it goes to the desktop's program for RTF files.
+bool PennixPresent();
+// Opens FileName in the desktop's default program for RTF files (an empty name starts it without
+// a document); false when the desktop names none that exists.
+bool OpenInRtfApplication(const QString& FileName);
+
 // Opens FileName in the chosen word processor; an empty name starts it without a document.
 void OpenInWordProcessor(const QString& FileName);
 // Opens FileName in the companion word processor whatever the settings say; Params ("/l" for

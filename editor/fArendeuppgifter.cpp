@@ -47,7 +47,10 @@ void SetDerivedDate(TField* Field, const QDateTime& Date)
 
 void AddDetailsRow(QGridLayout* Grid, int Row, const QString& Caption, QWidget* Control)
 {
-    Grid->addWidget(new QLabel(Caption, Grid->parentWidget()), Row, 0);
+    auto* label = new QLabel(Caption, Grid->parentWidget());
+    // The label names the field in messages about its value.
+    label->setBuddy(Control);
+    Grid->addWidget(label, Row, 0);
     Grid->addWidget(Control, Row, 1, Qt::AlignLeft);
 }
 
@@ -147,6 +150,7 @@ TFrameArendeuppgifter::TFrameArendeuppgifter(QWidget* owner) : QWidget(owner)
         NewDatePicker("DateTimePickerMakeDelgivenDatum", DataSource1, "MakeDelgivenDatum", PanelBetanketid);
     Label5 = new QLabel(QStringLiteral("Make delgiven"), PanelBetanketid);
     Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setBuddy(DateTimePickerMakeDelgivenDatum);
     panel->addWidget(Label5, 1, 0);
     panel->addWidget(DateTimePickerMakeDelgivenDatum, 1, 1, Qt::AlignLeft);
 
@@ -163,6 +167,9 @@ TFrameArendeuppgifter::TFrameArendeuppgifter(QWidget* owner) : QWidget(owner)
 
     DateTimePickerFullfoljdSenast =
         NewDatePicker("DateTimePickerFullfoljdSenast", DataSource1, "FullfoljdSenast", PanelBetanketid);
+    // Their labels ("tidigast", "senast") name them only beside the row's caption.
+    DateTimePickerFullfoljdTidigast->setAccessibleName(QStringLiteral("Fullföljdsansökan tidigast"));
+    DateTimePickerFullfoljdSenast->setAccessibleName(QStringLiteral("Fullföljdsansökan senast"));
     auto* latest = new QHBoxLayout;
     latest->setContentsMargins(0, 0, 0, 0);
     auto* latestLabel = new QLabel(QStringLiteral("senast"), PanelBetanketid);

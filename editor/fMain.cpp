@@ -125,7 +125,7 @@ void TFormMain::CreateMenus()
         if (helpContext)
             action->setProperty("HelpContext", helpContext);
         if (handler)
-            connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+            connect(action, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
         menu->addAction(action);
         return action;
     };
@@ -245,7 +245,7 @@ void TFormMain::CreateToolbar()
         b->setIconSize(QSize(18, 18));
         b->setGeometry(x, 2, 23, 23);
         SetHint(b, shortHint, longHint);
-        connect(b, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
+        connect(b, &QToolButton::clicked, this, [this, handler] { RunCommand(handler); });
         return b;
     };
     SpeedButtonNew = button("SpeedButtonNew", 8, ":/skiftra/new.png", QStringLiteral("Ny"),
@@ -449,6 +449,8 @@ void TFormMain::FormCreate()
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == TreeView->viewport() && TreeViewMouse(event))
+        return true;
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
         watched->isWidgetType()) {
         // The topic is always that of the focused control, also when a menu item is highlighted:
@@ -478,6 +480,9 @@ void TFormMain::showEvent(QShowEvent* event)
     if (Shown)
         return;
     Shown = true;
+    // The window takes the keyboard when it first shows, also where no window manager hands it
+    // the activation: an inactive window shows no hint balloons and takes no shortcuts.
+    activateWindow();
     // After the window has been painted, so that the first-run box and a slow open come after it.
     QMetaObject::invokeMethod(this, &TFormMain::FormShow, Qt::QueuedConnection);
 }
@@ -535,12 +540,41 @@ void TFormMain::closeEvent(QCloseEvent* event)
         }
         FormClose();
     } catch (...) {
-        event->ignore();
         TApplication::HandleException();
-        return;
+        if (!CloseWithoutSaving()) {
+            event->ignore();
+            return;
+        }
     }
     Closed = true;
     event->accept();
+}
+
+bool TFormMain::CloseWithoutSaving()
+{
+    // A case that could not be written (a read-only folder, a full disk) would refuse every later
+    // attempt as well: the user may give up what could not be saved rather than be kept in the
+    // program. A case closed already holds all of its work in its file; only the compaction
+    // failed, and the error has been shown.
+    if (DatabaseOpen) {
+        const int answer = Dialogs().MessageDlg(
+            this, TApplication::Title(),
+            QStringLiteral("Skiftraen %1 kunde inte sparas. Vill du stänga utan att spara? Det som inte "
+                           "kunde sparas går då förlorat.")
+                .arg(ShortDatabaseName),
+            TMsgDlgType::Warning, mbYes | mbNo, mbNo);
+        if (answer != mrYes)
+            return false;
+        try {
+            // Closing the tables drops their pending edits; a compaction that fails here changes
+            // nothing in the file and is not worth a second box.
+            CloseDatabase();
+        } catch (...) {
+        }
+    }
+    delete AppSettings;
+    AppSettings = nullptr;
+    return true;
 }
 
 void TFormMain::FormDestroy()
@@ -578,6 +612,15 @@ QString TFormMain::StatusText() const
 }
 
 // ---- Commands ----------------------------------------------------------------------------------
+
+void TFormMain::RunCommand(void (TFormMain::*handler)())
+{
+    try {
+        (this->*handler)();
+    } catch (...) {
+        TApplication::HandleException();
+    }
+}
 
 void TFormMain::mPrintClick()
 {

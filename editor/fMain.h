@@ -222,6 +222,8 @@ private:
     void FormShow();
     bool FormCloseQuery();
     void FormClose();
+    // After an error while closing: whether the window may close all the same.
+    bool CloseWithoutSaving();
     void FormDestroy();
     void CreateMenus();
     void CreateToolbar();
@@ -241,6 +243,11 @@ private:
     void ConvertDatabase();
     void UpdatePartyNames();
     void ChooseCaseDetailsFrame();
+    // Runs a command of a menu item or button; an error it raises is shown here, before it could
+    // pass through the toolkit's signal code.
+    void RunCommand(void (TFormMain::*handler)());
+    // The mouse in the tree: true when the event is used up.
+    bool TreeViewMouse(QEvent* event);
     // The dataset the row commands work on, or nullptr while they must do nothing.
     TDataSet* RowDataSet() const;
     bool NavigatorListShown() const;

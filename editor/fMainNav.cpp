@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -153,7 +154,7 @@ void TFormMain::CreateNavigation()
 
     connect(mRow, &QMenu::aboutToShow, this, &TFormMain::mRowClick);
     auto command = [this](QAction* item, void (TFormMain::*handler)()) {
-        connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        connect(item, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
     };
     command(mUndo, &TFormMain::mUndoClick);
     command(mCut, &TFormMain::mCutClick);
@@ -177,6 +178,32 @@ void TFormMain::CreateNavigation()
 }
 
 // ---- The tree -------------------------------------------------------------------------------------
+
+bool TFormMain::TreeViewMouse(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // The node under the pointer when the button goes down is the one chosen. Choosing it opens
+        // and closes branches, which moves other nodes under the pointer: the rest of the click must
+        // not choose again. A field that refuses its value has kept the focus: then the click
+        // chooses nothing. (The window's own focus child, which is kept also while the window is
+        // not the active one.)
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && focusWidget() == TreeView) {
+            if (QTreeWidgetItem* node = TreeView->itemAt(mouse->position().toPoint()))
+                TreeView->setCurrentItem(node);
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        return true;
+    case QEvent::MouseMove:
+        return static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
+    default:
+        return false;
+    }
+}
 
 int TFormMain::NodeIndex(const QTreeWidgetItem* Node) const
 {

@@ -7,6 +7,7 @@
 #include "platform/format/Format.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QWidget>
 
 TDBFieldControl::TDBFieldControl(QObject* control) : FDataLink(std::make_unique<TFieldDataLink>())
@@ -19,7 +20,12 @@ TDBFieldControl::TDBFieldControl(QObject* control) : FDataLink(std::make_unique<
         DataChange();
     };
     FDataLink->OnUpdateData = [this] {
-        UpdateData();
+        try {
+            UpdateData();
+        } catch (...) {
+            ValueRefused();
+            throw;
+        }
     };
 }
 
@@ -70,6 +76,24 @@ void TDBFieldControl::SetReadOnly(bool readOnly)
 TField* TDBFieldControl::Field() const
 {
     return Bound().FDataLink->Field();
+}
+
+QString FieldCaption(const QWidget* control, const TField* field)
+{
+    for (const QWidget* named = control; named; named = named->parentWidget()) {
+        if (!named->accessibleName().isEmpty())
+            return named->accessibleName();
+        if (const QWidget* window = named->window(); window != named) {
+            for (const QLabel* label : window->findChildren<QLabel*>()) {
+                if (label->buddy() == named)
+                    return label->text().remove(u'&').trimmed();
+            }
+        }
+        // Only a host that stands for its control names it; a page or a frame does not.
+        if (!named->parentWidget() || named->parentWidget()->focusProxy() != named)
+            break;
+    }
+    return field ? field->DisplayLabel() : QString();
 }
 
 bool IsLeavingReason(Qt::FocusReason reason)

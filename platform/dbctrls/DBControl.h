@@ -51,6 +51,9 @@ protected:
     virtual void DataChange() {}
     // Writes the control's value into the field.
     virtual void UpdateData() {}
+    // The field refused the control's value, whatever wrote it (leaving the control, or a post of
+    // the record by a save): the control takes the focus where the user can reach it.
+    virtual void ValueRefused() {}
 
     // The control's own link; null for a control that passes its field on.
     const std::unique_ptr<TFieldDataLink> FDataLink;
@@ -61,6 +64,11 @@ private:
 
     TDBFieldControl* FHosted = nullptr;
 };
+
+// The name under which the user knows a control's field, for messages about its value: the
+// control's accessible name, else the text of the label that names it (its buddy), else the
+// field's display label. A control hosted by another (a picker's edit) is named like its host.
+QString FieldCaption(const QWidget* control, const TField* field);
 
 // Leaving a control means the focus moved to another control of the same window. A popup, a menu
 // or another window taking the focus is not leaving: the focus comes back to the control.

@@ -12,7 +12,16 @@
 
 namespace {
 
-const QString InvalidInputText = QStringLiteral("Invalid input value.  Use escape key to abandon changes");
+// The value of a field that the user left part way: named, with the ways out.
+QString IncompleteText(const QString& caption, bool date)
+{
+    return date ? QStringLiteral("Datumet i fältet \"%1\" är inte fullständigt. Skriv hela datumet, töm "
+                                 "fältet eller tryck Esc för att ångra ändringen.")
+                      .arg(caption)
+                : QStringLiteral("Fältet \"%1\" är inte fullständigt ifyllt. Fyll i det, töm det eller "
+                                 "tryck Esc för att ångra ändringen.")
+                      .arg(caption);
+}
 
 // Keys that change the text of a line edit.
 bool IsModifyingKey(QKeyEvent* event)
@@ -118,10 +127,15 @@ bool TDBEdit::IsDateMask() const
            TDateEditMask(FEditMask).IsValid();
 }
 
+QString TDBEdit::Caption() const
+{
+    return FieldCaption(this, Field());
+}
+
 void TDBEdit::ValidateEdit() const
 {
     if (!FEditMask.isEmpty() && !hasAcceptableInput())
-        throw EDatabaseError(InvalidInputText, dbeInvalidValue);
+        throw EDatabaseError(IncompleteText(Caption(), IsDateMask()), dbeInvalidValue);
 }
 
 void TDBEdit::ShowText(const QString& text)
@@ -133,7 +147,10 @@ void TDBEdit::ShowText(const QString& text)
     const int start = selectionStart();
     const int selectionLength = selectedText().size();
     setText(text);
-    if (displayText() == before) {
+    if (!FFocused) {
+        // At rest a text longer than the field shows its start, as it is read.
+        setCursorPosition(0);
+    } else if (displayText() == before) {
         if (start >= 0)
             setSelection(start, selectionLength);
         else
@@ -158,10 +175,12 @@ void TDBEdit::DataChange()
                               : 32767;
         if (maxLength() != limit)
             setMaxLength(limit);
-        if (IsDateMask()) {
+        const QString shownMask = DateDisplayMask();
+        if (IsDateMask() ||
+            (field->DataType() == ftDateTime && !shownMask.isEmpty() && TDateEditMask(shownMask).IsValid())) {
             // A date under a date mask is always shown, and read back, in the mask's own order of
             // year, month and day, whatever the locale's short date format is.
-            const TDateEditMask dateMask(FEditMask);
+            const TDateEditMask dateMask(IsDateMask() ? FEditMask : shownMask);
             QString shown;
             if (!field->IsNull()) {
                 try {
@@ -190,8 +209,9 @@ void TDBEdit::UpdateData()
     TField* field = Field();
     if (!field)
         return;
-    ValidateEdit();
     if (IsDateMask()) {
+        // Read before any check of the mask: a date whose every digit is empty is no date, however
+        // the edit came to be written (left, or its record posted while it still has the focus).
         const TDateEditMask dateMask(FEditMask);
         QDate date;
         switch (dateMask.Read(displayText(), date)) {
@@ -202,14 +222,27 @@ void TDBEdit::UpdateData()
             field->Clear();
             break;
         case TDateEditMask::TReadResult::Incomplete:
-            throw EDatabaseError(InvalidInputText, dbeInvalidValue);
+            throw EDatabaseError(IncompleteText(Caption(), true), dbeInvalidValue);
         case TDateEditMask::TReadResult::Invalid:
-            throw EDatabaseError(QStringLiteral("'%1' is not a valid date").arg(displayText()),
+            throw EDatabaseError(QStringLiteral("\"%1\" i fältet \"%2\" är inget giltigt datum.")
+                                     .arg(displayText(), Caption()),
                                  dbeInvalidValue);
         }
         return;
     }
+    ValidateEdit();
     field->SetText(FEditMask.isEmpty() ? text() : displayText().remove(inputMask().section(u';', 1, 1)));
+}
+
+void TDBEdit::ValueRefused()
+{
+    // Where the user can reach it, the edit takes the focus with its text selected, so that the
+    // next key replaces the value or Esc gives the stored one back.
+    if (!isVisible() || !isEnabled())
+        return;
+    selectAll();
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
 }
 
 void TDBEdit::keyPressEvent(QKeyEvent* event)

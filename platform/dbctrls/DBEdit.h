@@ -24,9 +24,11 @@ public:
     // The edit mask in force ("!0000/00/00;1;_" and the like), taken from the field.
     QString EditMask() const { return FEditMask; }
     void SetEditMask(const QString& mask);
-    // Raises EDatabaseError "Invalid input value.  Use escape key to abandon changes" when a mask is
-    // in force and the text leaves a required place empty.
+    // Raises EDatabaseError, with a message that names the field, when a mask is in force and the
+    // text leaves a required place empty.
     void ValidateEdit() const;
+    // The name of the field in messages (FieldCaption).
+    QString Caption() const;
 
 signals:
     // The edit was left and its value has reached the field.
@@ -41,9 +43,13 @@ protected:
     void DataChange() override;
     // Writes the text into the field.
     void UpdateData() override;
+    void ValueRefused() override;
     // The leaving of the edit: writes a changed text; false when the field refused it (the edit
     // then has the focus back with its text selected).
     virtual bool LeaveEdit();
+    // The date mask a date field is shown through while the field has no mask of its own; none
+    // here (the field's display format applies).
+    virtual QString DateDisplayMask() const { return QString(); }
     bool IsFocused() const { return FFocused; }
 
 private:

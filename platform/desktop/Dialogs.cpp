@@ -161,6 +161,13 @@ int TDialogs::MessageDlg(QWidget* parent, const QString& caption, const QString&
     if (escape)
         box.setEscapeButton(escape);
     box.exec();
+    // The window the box was shown over takes the keyboard back, also where no window manager
+    // hands the activation on: its keys and shortcuts work again at once.
+    if (parent && parent->isVisible()) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == parent->window())
+            parent->window()->activateWindow();
+    }
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& pair : shown) {
         if (pair.first == clicked)

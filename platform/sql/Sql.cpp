@@ -16,6 +16,58 @@ ESqliteError::ESqliteError(const QString& message, int extendedCode)
     : EDatabaseError(message, extendedCode & 0xff), FExtendedCode(extendedCode)
 {}
 
+ESqliteError::ESqliteError(const QString& message, int extendedCode, const QString& reason)
+    : EDatabaseError(message, extendedCode & 0xff), FExtendedCode(extendedCode), FReason(reason)
+{}
+
+QString SqliteErrorMessage(int extendedCode, const QString& fileName, const QString& reason)
+{
+    const QString file =
+        fileName.isEmpty() ? QStringLiteral("databasen") : QStringLiteral("\"%1\"").arg(fileName);
+    QString what;
+    switch (extendedCode & 0xff) {
+    case SQLITE_READONLY:
+        what = QStringLiteral("Filen %1 kan inte ändras: filen eller dess mapp är skrivskyddad.");
+        break;
+    case SQLITE_CANTOPEN:
+        what = QStringLiteral(
+            "Filen %1 kan inte öppnas för att skrivas: mappen kan vara skrivskyddad eller saknas.");
+        break;
+    case SQLITE_FULL:
+        what = QStringLiteral("Disken är full: ändringarna i filen %1 kunde inte skrivas.");
+        break;
+    case SQLITE_IOERR:
+        what = QStringLiteral("Filen %1 kunde inte läsas eller skrivas; disken kan vara full eller skadad.");
+        break;
+    case SQLITE_CORRUPT:
+        what = QStringLiteral("Filen %1 är skadad.");
+        break;
+    case SQLITE_NOTADB:
+        what = QStringLiteral("Filen %1 är ingen databas.");
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        what = QStringLiteral("Filen %1 används just nu av ett annat program.");
+        break;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        what = QStringLiteral("Behörighet saknas för filen %1.");
+        break;
+    case SQLITE_NOMEM:
+        what = QStringLiteral("Minnet räckte inte till arbetet med filen %1.");
+        break;
+    case SQLITE_CONSTRAINT:
+        what = QStringLiteral("En ändring i filen %1 bryter mot en regel i databasen.");
+        break;
+    case SQLITE_TOOBIG:
+        what = QStringLiteral("Ett värde är för stort för filen %1.");
+        break;
+    default:
+        what = QStringLiteral("Ett fel uppstod i databasen %1.");
+    }
+    return what.arg(file) + QStringLiteral(" (SQLite: %1)").arg(reason);
+}
+
 namespace {
 
 QByteArray NativePath(const QString& fileName)
@@ -81,8 +133,7 @@ void TSqlDatabase::OpenWithFlags(const QString& fileName, int flags)
             handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
         const int code = handle ? sqlite3_extended_errcode(handle) : rc;
         sqlite3_close(handle);
-        throw ESqliteError(QStringLiteral("Databasen \"%1\" kan inte öppnas: %2").arg(fileName, reason),
-                           code);
+        throw ESqliteError(SqliteErrorMessage(code, fileName, reason), code, reason);
     }
     FHandle = handle;
     FFileName = fileName;
@@ -112,7 +163,7 @@ void TSqlDatabase::OpenWithFlags(const QString& fileName, int flags)
         const bool notADatabase = e.Code() == SQLITE_NOTADB || e.Code() == SQLITE_CORRUPT;
         const QString what = notADatabase ? QStringLiteral("Filen \"%1\" kan inte läsas som en databas: %2")
                                           : QStringLiteral("Databasen \"%1\" kan inte öppnas: %2");
-        throw ESqliteError(what.arg(fileName, e.Message()), e.ExtendedCode());
+        throw ESqliteError(what.arg(fileName, e.Reason()), e.ExtendedCode(), e.Reason());
     } catch (...) {
         Close();
         throw;
@@ -139,9 +190,11 @@ void TSqlDatabase::Close()
 
 void TSqlDatabase::ThrowLastError(const QString& context) const
 {
-    const QString reason = QString::fromUtf8(sqlite3_errmsg(FHandle));
+    QString reason = QString::fromUtf8(sqlite3_errmsg(FHandle));
+    if (!context.isEmpty())
+        reason = context + QStringLiteral(": ") + reason;
     const int code = sqlite3_extended_errcode(FHandle);
-    throw ESqliteError(context.isEmpty() ? reason : context + QStringLiteral(": ") + reason, code);
+    throw ESqliteError(SqliteErrorMessage(code, FFileName, reason), code, reason);
 }
 
 void TSqlDatabase::ExecScript(const QString& sql)
@@ -153,7 +206,8 @@ void TSqlDatabase::ExecScript(const QString& sql)
     if (rc != SQLITE_OK) {
         const QString reason = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(error);
-        throw ESqliteError(reason, sqlite3_extended_errcode(FHandle));
+        const int code = sqlite3_extended_errcode(FHandle);
+        throw ESqliteError(SqliteErrorMessage(code, FFileName, reason), code, reason);
     }
 }
 
@@ -343,7 +397,7 @@ bool TSqlStatement::Step()
     const QString reason = QString::fromUtf8(sqlite3_errmsg(FDb->FHandle));
     const int code = sqlite3_extended_errcode(FDb->FHandle);
     sqlite3_reset(FStmt);
-    throw ESqliteError(reason, code);
+    throw ESqliteError(SqliteErrorMessage(code, FDb->FFileName, reason), code, reason);
 }
 
 int TSqlStatement::Execute()

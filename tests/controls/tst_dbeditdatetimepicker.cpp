@@ -275,8 +275,10 @@ private slots:
             QVERIFY(file->FileValue(QStringLiteral("SELECT GiftDatum FROM Skf")).isNull());
         } else {
             QCOMPARE(dialogs->Calls.size(), 1);
+            // The message names the field (here by its field name: no label names the picker).
             QCOMPARE(dialogs->Calls[0].Text,
-                     QStringLiteral("Invalid input value.  Use escape key to abandon changes"));
+                     QStringLiteral("Datumet i fältet \"GiftDatum\" är inte fullständigt. Skriv hela "
+                                    "datumet, töm fältet eller tryck Esc för att ångra ändringen."));
             QVERIFY(edit->hasFocus());
             QCOMPARE(edit->selectedText().size(), edit->displayText().size());
             QCOMPARE(edit->EditMask(), DefaultDateEditMask);

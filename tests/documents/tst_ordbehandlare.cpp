@@ -207,6 +207,7 @@ private slots:
     {
         QTest::addColumn<int>("choice");
         QTest::addColumn<QString>("other");
+        // Without the companion program and without an RTF application on the desktop.
         QTest::newRow("Pennix saknas") << 0 << QString();
         QTest::newRow("annan tom") << 2 << QString();
         QTest::newRow("annan finns inte") << 2 << QStringLiteral("/finns/inte/skrivare");
@@ -225,6 +226,43 @@ private slots:
         QCOMPARE(dialogs.Calls[0].Type, TMsgDlgType::Information);
         QCOMPARE(dialogs.Calls[0].Buttons, int(mbOK));
         QVERIFY(!Received(300).has_value());
+    }
+
+    // Without the companion program in the program folder, what was meant for it goes to the
+    // desktop's RTF application: documents, the word-processor command, labels (without the
+    // companion's switch) and check-box documents.
+    void missingPennixGoesToRtfApplication_data()
+    {
+        QTest::addColumn<bool>("pennixCall"); // OpenInPennix, else OpenInWordProcessor
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("params");
+        const QString file = QStringLiteral("/tmp/Dokument för \"Åsa\".rtf");
+        QTest::newRow("dokument") << false << file << QString();
+        QTest::newRow("ordbehandlaren utan dokument") << false << QString() << QString();
+        QTest::newRow("etikett") << true << file << QStringLiteral("/l");
+        QTest::newRow("kryssruta") << true << file << QString();
+    }
+    void missingPennixGoesToRtfApplication()
+    {
+        QFETCH(bool, pennixCall);
+        QFETCH(QString, file);
+        QFETCH(QString, params);
+        TRecordingDialogs dialogs;
+        const QString prog = Root.filePath(QStringLiteral("skriv bord/writer stand-in"));
+        InstallStandIn(prog);
+        SetRtfApplication(QLatin1Char('"') + prog + QStringLiteral("\" --writer %U"));
+        AppSettings->SetWordprocessor(0);
+        if (pennixCall)
+            OpenInPennix(file, params);
+        else
+            OpenInWordProcessor(file);
+        const auto args = Received();
+        QVERIFY(args.has_value());
+        QStringList expected{QStringLiteral("--writer")};
+        if (!file.isEmpty())
+            expected << file;
+        QCOMPARE(*args, expected);
+        QCOMPARE(dialogs.Calls.size(), 0);
     }
 
     // Labels and check-box documents go to the companion program whatever the setting says.

@@ -766,7 +766,8 @@ private slots:
         QCOMPARE(MruLines().value(0), file);
     }
 
-    // A save that fails on closing keeps the window open, with its settings and its case.
+    // A save that fails on closing keeps the window open, with its settings and its case, when the
+    // user does not choose to close without saving.
     void failedSaveOnClosingKeepsWindow()
     {
         const QString file = Case(QStringLiteral("Låst.skf"));
@@ -774,6 +775,7 @@ private slots:
                                                       "CREATE TRIGGER nej BEFORE UPDATE ON Person1 BEGIN "
                                                       "SELECT RAISE(ABORT, 'skrivskyddad rad'); END;"));
         TRecordingDialogs dialogs;
+        dialogs.Answers << mrOk << mrNo;
         F->OpenDatabase(file);
         F->show();
         DM->TablePerson1->Edit();
@@ -782,8 +784,10 @@ private slots:
         QVERIFY(F->isVisible());
         QVERIFY(AppSettings != nullptr);
         QVERIFY(F->IsDatabaseOpen());
-        QCOMPARE(dialogs.Messages().size(), 1);
+        // The error, then the question whether to close without saving, answered Nej.
+        QCOMPARE(dialogs.Messages().size(), 2);
         QVERIFY(dialogs.Messages()[0].Text.contains(QStringLiteral("skrivskyddad rad")));
+        QCOMPARE(dialogs.Messages()[1].Buttons, mbYes | mbNo);
         QCOMPARE(AppSettings->GetExeDir(), Fx.ProgramFolder + QLatin1Char('/'));
         DM->TablePerson1->Cancel();
         QVERIFY(F->close());
