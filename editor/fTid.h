@@ -102,6 +102,7 @@ private:
     void CalcTotal();
     // Stores the rate shown in the setting "Timtaxa".
     void StoreRate();
+    void WidenToColumns();
     // Runs a command on the table; an error is shown and ends only the command.
     void Run(const std::function<void()>& command);
 };

@@ -338,6 +338,28 @@ private slots:
         QCOMPARE(form->NumericEditTimTaxa->GetNumber(), 750);
     }
 
+    // However wide the screen's font, the opened log shows whole dates and amounts: the columns
+    // are as wide as their characters and together fill the grid.
+    void columnsNotCutWhenOpened()
+    {
+        openLog(900, threeRows());
+        const QFontMetrics fm(grid()->font());
+        const int digit = fm.horizontalAdvance(u'0');
+        QVERIFY2(grid()->ColumnWidth(0) >= 10 * digit + 4 &&
+                     grid()->ColumnWidth(0) > fm.horizontalAdvance(QStringLiteral("2024-03-01")),
+                 qPrintable(QString::number(grid()->ColumnWidth(0))));
+        for (int column = 2; column < 5; ++column)
+            QVERIFY(grid()->ColumnWidth(column) >= 12 * digit + 4);
+        int used = 0;
+        for (int column = 0; column < grid()->ColumnCount(); ++column)
+            used += grid()->ColumnWidth(column) + 1;
+        QVERIFY(used <= grid()->viewport()->width());
+        // Made narrower by hand, the description gives up the width.
+        const int date = grid()->ColumnWidth(0);
+        form->resize(form->width() - 60, form->height());
+        QTRY_COMPARE(grid()->ColumnWidth(0), date);
+    }
+
     void menu()
     {
         openLog(0);
