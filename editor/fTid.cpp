@@ -73,7 +73,12 @@ TFormTid::TFormTid(QWidget* AOwner)
         TableTidMinuterChange(f);
     };
     TableTidUtlagg->OnChange = [this](TField* f) {
-        TableTidMinuterChange(f);
+        TableTidUtlaggChange(f);
+    };
+    // An amount typed by hand counts in the total at once, as a priced one does.
+    TableTidSumma->OnChange = [this](TField*) {
+        if (!Pricing)
+            CalcTotal();
     };
     TableTid->BeforeDelete = [this](TDataSet* d) {
         TableTidBeforeDelete(d);
@@ -305,7 +310,14 @@ void TFormTid::CalcRowSum()
     if (!std::isfinite(amount))
         throw EDatabaseError(QStringLiteral("Beloppet för raden kan inte räknas ut av Minuter och Timtaxa."),
                              dbeInvalidValue);
-    TableTidSumma->SetAsFloat(amount);
+    Pricing = true;
+    try {
+        TableTidSumma->SetAsFloat(amount);
+    } catch (...) {
+        Pricing = false;
+        throw;
+    }
+    Pricing = false;
 }
 
 void TFormTid::CalcTotal()

@@ -105,4 +105,7 @@ private:
     void WidenToColumns();
     // Runs a command on the table; an error is shown and ends only the command.
     void Run(const std::function<void()>& command);
+
+    // Set while a row's amount is being priced, which counts the total itself afterwards.
+    bool Pricing = false;
 };

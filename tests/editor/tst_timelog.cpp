@@ -159,6 +159,8 @@ private slots:
         QCOMPARE(total(), 1800.0);
         typeCell(1, 4, QStringLiteral("999"));
         QCOMPARE(fileValue(QStringLiteral("SELECT Summa FROM Tid WHERE ID = 12")), 999.0);
+        // The total counts the typed amount at once.
+        QCOMPARE(total(), 2499.0);
         // A new rate typed and not yet left changes no row by itself.
         form->NumericEditTimTaxa->setFocus();
         QTest::keyClicks(form->NumericEditTimTaxa, QStringLiteral("1200"));
@@ -336,6 +338,22 @@ private slots:
         delete form;
         form = new TFormTid;
         QCOMPARE(form->NumericEditTimTaxa->GetNumber(), 750);
+    }
+
+    // The close box keeps what is still being typed in a cell.
+    void closeBoxKeepsTypedCell()
+    {
+        openLog(600, threeRows());
+        grid()->setFocus();
+        grid()->setCurrentIndex(cell(1, 2));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("45"));
+        form->close();
+        QVERIFY(!form->TableTid->Active());
+        QCOMPARE(fileValue(QStringLiteral("SELECT Minuter FROM Tid WHERE ID = 12")), 45.0);
+        QCOMPARE(fileValue(QStringLiteral("SELECT Summa FROM Tid WHERE ID = 12")), 450.0);
     }
 
     // However wide the screen's font, the opened log shows whole dates and amounts: the columns
