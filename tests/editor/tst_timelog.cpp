@@ -340,13 +340,25 @@ private slots:
         QCOMPARE(form->NumericEditTimTaxa->GetNumber(), 750);
     }
 
-    // The close box keeps what is still being typed in a cell.
-    void closeBoxKeepsTypedCell()
+    // What is still being typed in a cell is kept, by Ctrl+S and by the close box, and counts in
+    // the total.
+    void typedCellKept()
     {
         openLog(600, threeRows());
         grid()->setFocus();
-        grid()->setCurrentIndex(cell(1, 2));
+        grid()->setCurrentIndex(cell(2, 4));
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("1000"));
+        key(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(form->TableTid->State(), dsBrowse);
+        QCOMPARE(fileValue(QStringLiteral("SELECT Summa FROM Tid WHERE ID = 13")), 1000.0);
+        QCOMPARE(total(), 1900.0);
+
+        grid()->setCurrentIndex(cell(1, 2));
+        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(editor);
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("45"));
