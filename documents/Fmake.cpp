@@ -13,9 +13,13 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -91,6 +95,18 @@ public:
     TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
 
+// Tabs drawn closer about their captions, so that the three page names stand whole side by side
+// in the page control's width with the usual screen fonts.
+class TCloseTabStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? std::max(8, value / 2) : value;
+    }
+};
+
 QListWidget* NewList(QWidget* parent, const char* name, QAbstractItemView::SelectionMode mode)
 {
     auto* list = new QListWidget(parent);
@@ -120,6 +136,9 @@ TFormMake::TFormMake(QWidget* AOwner) : TFormEx(AOwner, Qt::Dialog | Qt::MSWindo
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->setGeometry(8, 8, 305, 268);
+    auto* tabStyle = new TCloseTabStyle;
+    tabStyle->setParent(PageControl->tabBar());
+    PageControl->tabBar()->setStyle(tabStyle);
 
     TabSheetDoc = new QWidget;
     TabSheetDoc->setObjectName(QStringLiteral("TabSheetDoc"));

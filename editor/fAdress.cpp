@@ -74,7 +74,8 @@ TFormAdress::TFormAdress(QWidget* AOwner) : TFormEx(AOwner), DataSourceAdress(st
     DBCtrlGrid1->SetRowCount(4);
     DBCtrlGrid1->SetPanelSize(QSize(347, 88));
     DBCtrlGrid1->SetDataSource(DataSourceAdress.get());
-    DBCtrlGrid1->move(0, 40);
+    // Four whole panels between the navigator and the buttons.
+    DBCtrlGrid1->move(0, 35);
     QWidget* panel = DBCtrlGrid1->Panel();
     auto label = [panel](const QString& text, int x, int y, int w) {
         auto* l = new QLabel(text, panel);
@@ -101,13 +102,13 @@ TFormAdress::TFormAdress(QWidget* AOwner) : TFormEx(AOwner), DataSourceAdress(st
 
     ButtonNewAtt = new QPushButton(QStringLiteral("&Ny"), this);
     ButtonNewAtt->setObjectName(QStringLiteral("ButtonNewAtt"));
-    ButtonNewAtt->setGeometry(8, 400 - 13, 75, 25);
+    ButtonNewAtt->setGeometry(8, 389, 75, 25);
     ButtonOK = new QPushButton(QStringLiteral("&OK"), this);
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setGeometry(200, 400 - 13, 75, 25);
+    ButtonOK->setGeometry(200, 389, 75, 25);
     ButtonHelp = new QPushButton(QStringLiteral("&Hjälp"), this);
     ButtonHelp->setObjectName(QStringLiteral("ButtonHelp"));
-    ButtonHelp->setGeometry(281, 400 - 13, 75, 25);
+    ButtonHelp->setGeometry(281, 389, 75, 25);
     connect(ButtonNewAtt, &QPushButton::clicked, this, [this] { ButtonNewAttClick(); });
     connect(ButtonOK, &QPushButton::clicked, this, [this] { done(1); });
     connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });

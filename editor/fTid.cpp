@@ -24,8 +24,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -71,7 +73,12 @@ TFormTid::TFormTid(QWidget* AOwner)
         TableTidMinuterChange(f);
     };
     TableTidUtlagg->OnChange = [this](TField* f) {
-        TableTidMinuterChange(f);
+        TableTidUtlaggChange(f);
+    };
+    // An amount typed by hand counts in the total at once, as a priced one does.
+    TableTidSumma->OnChange = [this](TField*) {
+        if (!Pricing)
+            CalcTotal();
     };
     TableTid->BeforeDelete = [this](TDataSet* d) {
         TableTidBeforeDelete(d);
@@ -246,7 +253,34 @@ void TFormTid::OpenTidTable()
 {
     TableTid->Open();
     CalcTotal();
+    WidenToColumns();
     FitGridColumns(DBGridTid, -1);
+}
+
+void TFormTid::WidenToColumns()
+{
+    // The columns are as wide as so many characters of the screen's font. A window opened narrower
+    // than they need is widened, within the screen, so that fitting them to the window does not
+    // cut the dates and the amounts.
+    const int count = DBGridTid->ColumnCount();
+    if (count == 0)
+        return;
+    std::vector<int> widths;
+    int widest = 0;
+    for (int i = 0; i < count; ++i) {
+        widths.push_back(DBGridTid->ColumnWidth(i));
+        if (widths.back() > widths[size_t(widest)])
+            widest = i;
+    }
+    const int shortfall =
+        widths[size_t(widest)] - FitColumnWidths(widths, widest, GridFitMetrics(DBGridTid))[size_t(widest)];
+    if (shortfall <= 0)
+        return;
+    int wanted = width() + shortfall;
+    if (const QScreen* screen = this->screen())
+        wanted = std::min(wanted, screen->availableGeometry().width());
+    if (wanted > width())
+        resize(wanted, height());
 }
 
 void TFormTid::SaveTidTable()
@@ -276,7 +310,14 @@ void TFormTid::CalcRowSum()
     if (!std::isfinite(amount))
         throw EDatabaseError(QStringLiteral("Beloppet för raden kan inte räknas ut av Minuter och Timtaxa."),
                              dbeInvalidValue);
-    TableTidSumma->SetAsFloat(amount);
+    Pricing = true;
+    try {
+        TableTidSumma->SetAsFloat(amount);
+    } catch (...) {
+        Pricing = false;
+        throw;
+    }
+    Pricing = false;
 }
 
 void TFormTid::CalcTotal()

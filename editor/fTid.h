@@ -102,6 +102,10 @@ private:
     void CalcTotal();
     // Stores the rate shown in the setting "Timtaxa".
     void StoreRate();
+    void WidenToColumns();
     // Runs a command on the table; an error is shown and ends only the command.
     void Run(const std::function<void()>& command);
+
+    // Set while a row's amount is being priced, which counts the total itself afterwards.
+    bool Pricing = false;
 };

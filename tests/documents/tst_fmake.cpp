@@ -372,6 +372,22 @@ private slots:
         QVERIFY(fx->Messages().isEmpty());
     }
 
+    // The three page tabs stand whole beside each other, whichever page is shown.
+    void pageTabsShowWhole()
+    {
+        auto fx = Fixture();
+        auto dialog = Dialog();
+        const QTabBar* bar = dialog->PageControl->tabBar();
+        for (int page : {0, 2, 1}) {
+            ShowPage(dialog.get(), page);
+            QVERIFY2(bar->tabRect(0).left() >= 0 && bar->tabRect(2).right() < bar->width(),
+                     qPrintable(QStringLiteral("%1..%2 of %3")
+                                    .arg(bar->tabRect(0).left())
+                                    .arg(bar->tabRect(2).right())
+                                    .arg(bar->width())));
+        }
+    }
+
     // Names and addresses with characters outside Windows-1252, from the case's persons and from the
     // address book, come out whole in the document.
     void unicodeNamesReachDocument()

@@ -228,6 +228,14 @@ private slots:
         QCOMPARE(form->DBNavigator1->Button(nbLast)->toolTip(), QStringLiteral("Sista"));
         QCOMPARE(form->DBNavigator1->Button(nbLast)->statusTip(), QStringLiteral("Gå till sista adressen"));
         QCOMPARE(form->ButtonNewAtt->text(), QStringLiteral("&Ny"));
+        // The four panels stand whole between the navigator and the buttons.
+        const QRect grid = form->DBCtrlGrid1->geometry();
+        QCOMPARE(grid.height(), 4 * 88);
+        QVERIFY(grid.top() > form->DBNavigator1->geometry().bottom());
+        for (QPushButton* button : {form->ButtonNewAtt, form->ButtonOK, form->ButtonHelp}) {
+            QVERIFY2(button->geometry().top() > grid.bottom(), qPrintable(button->objectName()));
+            QVERIFY(form->rect().contains(button->geometry()));
+        }
     }
 
     void missingOrDamagedBook_data()

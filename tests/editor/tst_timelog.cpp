@@ -159,6 +159,8 @@ private slots:
         QCOMPARE(total(), 1800.0);
         typeCell(1, 4, QStringLiteral("999"));
         QCOMPARE(fileValue(QStringLiteral("SELECT Summa FROM Tid WHERE ID = 12")), 999.0);
+        // The total counts the typed amount at once.
+        QCOMPARE(total(), 2499.0);
         // A new rate typed and not yet left changes no row by itself.
         form->NumericEditTimTaxa->setFocus();
         QTest::keyClicks(form->NumericEditTimTaxa, QStringLiteral("1200"));
@@ -336,6 +338,56 @@ private slots:
         delete form;
         form = new TFormTid;
         QCOMPARE(form->NumericEditTimTaxa->GetNumber(), 750);
+    }
+
+    // What is still being typed in a cell is kept, by Ctrl+S and by the close box, and counts in
+    // the total.
+    void typedCellKept()
+    {
+        openLog(600, threeRows());
+        grid()->setFocus();
+        grid()->setCurrentIndex(cell(2, 4));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("1000"));
+        key(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(form->TableTid->State(), dsBrowse);
+        QCOMPARE(fileValue(QStringLiteral("SELECT Summa FROM Tid WHERE ID = 13")), 1000.0);
+        QCOMPARE(total(), 1900.0);
+
+        grid()->setCurrentIndex(cell(1, 2));
+        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("45"));
+        form->close();
+        QVERIFY(!form->TableTid->Active());
+        QCOMPARE(fileValue(QStringLiteral("SELECT Minuter FROM Tid WHERE ID = 12")), 45.0);
+        QCOMPARE(fileValue(QStringLiteral("SELECT Summa FROM Tid WHERE ID = 12")), 450.0);
+    }
+
+    // However wide the screen's font, the opened log shows whole dates and amounts: the columns
+    // are as wide as their characters and together fill the grid.
+    void columnsNotCutWhenOpened()
+    {
+        openLog(900, threeRows());
+        const QFontMetrics fm(grid()->font());
+        const int digit = fm.horizontalAdvance(u'0');
+        QVERIFY2(grid()->ColumnWidth(0) >= 10 * digit + 4 &&
+                     grid()->ColumnWidth(0) > fm.horizontalAdvance(QStringLiteral("2024-03-01")),
+                 qPrintable(QString::number(grid()->ColumnWidth(0))));
+        for (int column = 2; column < 5; ++column)
+            QVERIFY(grid()->ColumnWidth(column) >= 12 * digit + 4);
+        int used = 0;
+        for (int column = 0; column < grid()->ColumnCount(); ++column)
+            used += grid()->ColumnWidth(column) + 1;
+        QVERIFY(used <= grid()->viewport()->width());
+        // Made narrower by hand, the description gives up the width.
+        const int date = grid()->ColumnWidth(0);
+        form->resize(form->width() - 60, form->height());
+        QTRY_COMPARE(grid()->ColumnWidth(0), date);
     }
 
     void menu()
