@@ -703,7 +703,12 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(Dialogs->Messages().size(), 1);
-        QCOMPARE(Dialogs->Messages()[0].Text, message);
+        // The database's own sentence names the file and ends with the trigger's reason.
+        const QString expected = QString(message).replace(
+            QStringLiteral("nekad av testet."),
+            QStringLiteral("En ändring i filen \"%1\" bryter mot en regel i databasen. (SQLite: nekad av testet).")
+                .arg(File));
+        QCOMPARE(Dialogs->Messages()[0].Text, expected);
         QCOMPARE(Dialogs->Messages()[0].Type, TMsgDlgType::Error);
         // The box waits for the user: no busy cursor over it.
         QVERIFY(!Dialogs->BusyAtLastMessage);
