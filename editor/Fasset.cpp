@@ -255,7 +255,17 @@ void TFormAsset::EditArvodeChange()
 
 void TFormAsset::DBEditExit()
 {
-    Calculate();
+    // Moving on from a refused figure without changing any says nothing new: its box was shown.
+    // OK still computes, and so refuses it again.
+    if (!Refused.isEmpty() && Figures() == Refused)
+        return;
+    try {
+        Calculate();
+    } catch (...) {
+        Refused = Figures();
+        throw;
+    }
+    Refused.clear();
 }
 
 void TFormAsset::DBComboBox1Change()
@@ -280,11 +290,11 @@ void TFormAsset::Calculate()
     // The figure the user gave last drives the other.
     bool writeProcent = false;
     bool writeArvode = false;
+    // On a value of 0 the fee is no share of anything: the percentage stays as it was, and the fee
+    // goes on driving until there is a value to take its share of. A fee whose share the field
+    // refuses goes on driving too, so that OK cannot replace it by the old percentage's.
+    const bool feeTaken = ArvodeChanged && Varde != 0;
     if (ArvodeChanged) {
-        // On a value of 0 the fee is no share of anything: the percentage stays as it was, and the
-        // fee goes on driving until there is a value to take its share of.
-        if (Varde != 0)
-            ArvodeChanged = false;
         if (Editing() && Varde != 0) {
             ArvodeProcent = Arvode / Varde * 100;
             writeProcent = true;
@@ -307,6 +317,8 @@ void TFormAsset::Calculate()
         TableHusArvodeProcent->SetAsFloat(ArvodeProcent);
     if (writeArvode)
         TableHusArvode->SetAsFloat(Arvode);
+    if (feeTaken)
+        ArvodeChanged = false;
 
     Value = Netto;
     EditVinst->SetValue(Vinst);

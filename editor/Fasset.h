@@ -87,4 +87,5 @@ private:
     bool ArvodeChanged = false;
     bool Shown = false;
     QVector<QVariant> Computed; // the figures of the last computation, or those found at showing
+    QVector<QVariant> Refused;  // the figures of a computation that was refused on leaving a field
 };

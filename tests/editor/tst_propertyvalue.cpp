@@ -244,6 +244,34 @@ private slots:
             QStringLiteral("1000000.0/0.0/-"));
     }
 
+    // A refused fee is not dropped by OK in favour of the old percentage: OK refuses it again and
+    // the dialog stays open with the fee as typed, until the user gives one that fits.
+    void okAfterARefusedFee()
+    {
+        openCase(QStringLiteral("INSERT INTO Hus (TillgID, Varde, ArvodeProcent, SkattProcent) "
+                                "VALUES (4, 1000000, 0, 22);"));
+        showDialog(4, 1);
+        type(QStringLiteral("DBEdit6"), QStringLiteral("2000000"));
+        QCOMPARE(Dialogs->Calls.size(), 1);
+        QTest::mouseClick(D->ButtonOK, Qt::LeftButton);
+        QCOMPARE(Dialogs->Calls.size(), 2);
+        QVERIFY(Dialogs->Calls.last().Text.contains(QStringLiteral("fältet ArvodeProcent")));
+        QVERIFY(D->isVisible());
+        QCOMPARE(D->TableHusArvode->AsFloat(), 2000000.0);
+        QCOMPARE(
+            fileValue(QStringLiteral("SELECT IFNULL(Arvode, '-') FROM Hus WHERE TillgID = 4")).toString(),
+            QStringLiteral("-"));
+        type(QStringLiteral("DBEdit6"), QStringLiteral("20000"), false);
+        QTest::mouseClick(D->ButtonOK, Qt::LeftButton);
+        QCOMPARE(Dialogs->Calls.size(), 2);
+        QVERIFY(!D->isVisible());
+        QCOMPARE(D->result(), int(QDialog::Accepted));
+        QCOMPARE(D->Value, 1000000.0 - 20000 - 215600);
+        QCOMPARE(fileValue(QStringLiteral("SELECT Arvode || '/' || ArvodeProcent FROM Hus WHERE TillgID = 4"))
+                     .toString(),
+                 QStringLiteral("20000.0/2.0"));
+    }
+
     // Avbryt, Esc and OK at once on new and stored rows.
     void closing_data()
     {
