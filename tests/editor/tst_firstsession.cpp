@@ -13,6 +13,7 @@
 #include "platform/format/Format.h"
 #include "tests/common/FileModesEnforced.h"
 #include "tests/common/FileSizeLimit.h"
+#include "tests/common/StandInLog.h"
 
 #include <optional>
 #include <QStackedWidget>
@@ -329,9 +330,7 @@ private slots:
                 return QStringList{QStringLiteral("(not started)")};
             QFile f(log);
             if (f.open(QIODevice::ReadOnly)) {
-                const QList<QByteArray> parts = f.readAll().split('\0');
-                for (qsizetype i = 0; i + 1 < parts.size(); ++i)
-                    args.append(QString::fromUtf8(parts[i]));
+                args = StandInArgs(f.readAll());
             }
             QFile::remove(log);
             return args;

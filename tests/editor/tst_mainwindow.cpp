@@ -8,6 +8,7 @@
 #include "foundation/Global.h"
 #include "platform/dbctrls/DBNavigator.h"
 #include "platform/desktop/RecordingDialogs.h"
+#include "tests/common/StandInLog.h"
 
 #include <QAction>
 #include <QDialog>
@@ -464,10 +465,7 @@ private slots:
         QTRY_VERIFY(QFile::exists(log));
         QFile f(log);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QStringList args;
-        const QList<QByteArray> parts = f.readAll().split('\0');
-        for (qsizetype i = 0; i + 1 < parts.size(); ++i)
-            args.append(QString::fromUtf8(parts[i]));
+        const QStringList args = StandInArgs(f.readAll());
         QCOMPARE(args, expected);
         QCOMPARE(dialogs.Calls.size(), 0);
         QFile::remove(path);
@@ -486,9 +484,7 @@ private slots:
             QStringList args;
             QFile f(log);
             if (f.open(QIODevice::ReadOnly)) {
-                const QList<QByteArray> parts = f.readAll().split('\0');
-                for (qsizetype i = 0; i + 1 < parts.size(); ++i)
-                    args.append(QString::fromUtf8(parts[i]));
+                args = StandInArgs(f.readAll());
             }
             return args;
         };
