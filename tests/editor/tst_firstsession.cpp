@@ -34,11 +34,7 @@ class TestFirstSession : public QObject
     void makeWindow(bool activate = true)
     {
         F.reset();
-        QDir().mkpath(Fx.DataDir);
-        QFile ini(Fx.InData(QStringLiteral("Skiftra.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Skiftra]\r\nRunOnce=1\r\n");
-        ini.close();
+        Fx.WriteSettings();
         F = std::make_unique<TFormMain>();
         F->show();
         if (!activate) {

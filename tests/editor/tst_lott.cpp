@@ -95,6 +95,24 @@ class TestLott : public QObject
         QTRY_VERIFY(!F->TreeChangeDelay->isActive());
     }
 
+    // A lot as "ID name share allotted cash" and an allocation row as "ID/link/type/lot/name/amount",
+    // from the values of its columns in that order, wherever they are read.
+    static QString lotLine(const std::function<QVariant(int)>& column)
+    {
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(column(0).toInt())
+            .arg(column(1).toString(), Money(column(2)), Money(column(3)), Money(column(4)));
+    }
+    static QString rowLine(const std::function<QVariant(int)>& column)
+    {
+        return QStringLiteral("%1/%2/%3/%4/%5/%6")
+            .arg(column(0).toInt())
+            .arg(column(1).toInt())
+            .arg(column(2).toInt())
+            .arg(column(3).toInt())
+            .arg(column(4).toString(), Money(column(5)));
+    }
+
     // The lots and the allocation rows as the file holds them.
     QStringList fileLots() const
     {
@@ -104,10 +122,7 @@ class TestLott : public QObject
         TSqlStatement q(db, QStringLiteral("SELECT ID, Namn, Andel, Tilldelas, Kontanter FROM LottArvingar "
                                            "ORDER BY rowid"));
         while (q.Step())
-            lots << QStringLiteral("%1 %2 %3 %4 %5")
-                        .arg(q.ColumnValue(0).toInt())
-                        .arg(q.ColumnValue(1).toString(), Money(q.ColumnValue(2)), Money(q.ColumnValue(3)),
-                             Money(q.ColumnValue(4)));
+            lots << lotLine([&](int c) { return q.ColumnValue(c); });
         return lots;
     }
     QStringList fileRows() const
@@ -119,12 +134,7 @@ class TestLott : public QObject
                         QStringLiteral("SELECT ID, LinkID, Typ, LottArvingarID, Namn, Belopp FROM LottSkifte "
                                        "ORDER BY ID"));
         while (q.Step())
-            rows << QStringLiteral("%1/%2/%3/%4/%5/%6")
-                        .arg(q.ColumnValue(0).toInt())
-                        .arg(q.ColumnValue(1).toInt())
-                        .arg(q.ColumnValue(2).toInt())
-                        .arg(q.ColumnValue(3).toInt())
-                        .arg(q.ColumnValue(4).toString(), Money(q.ColumnValue(5)));
+            rows << rowLine([&](int c) { return q.ColumnValue(c); });
         return rows;
     }
     // The same, as the page's tables hold them.
@@ -132,22 +142,14 @@ class TestLott : public QObject
     {
         QStringList lots;
         for (int i = 0; i < Lots()->RecordCount(); ++i)
-            lots << QStringLiteral("%1 %2 %3 %4 %5")
-                        .arg(Lots()->RowValue(i, 0).toInt())
-                        .arg(Lots()->RowValue(i, 1).toString(), Money(Lots()->RowValue(i, 2)),
-                             Money(Lots()->RowValue(i, 3)), Money(Lots()->RowValue(i, 4)));
+            lots << lotLine([&](int c) { return Lots()->RowValue(i, c); });
         return lots;
     }
     QStringList shownRows() const
     {
         QStringList rows;
         for (int i = 0; i < Rows()->RecordCount(); ++i)
-            rows << QStringLiteral("%1/%2/%3/%4/%5/%6")
-                        .arg(Rows()->RowValue(i, 0).toInt())
-                        .arg(Rows()->RowValue(i, 1).toInt())
-                        .arg(Rows()->RowValue(i, 2).toInt())
-                        .arg(Rows()->RowValue(i, 3).toInt())
-                        .arg(Rows()->RowValue(i, 4).toString(), Money(Rows()->RowValue(i, 5)));
+            rows << rowLine([&](int c) { return Rows()->RowValue(i, c); });
         return rows;
     }
     // The enabled command buttons: c connect, d disconnect, v divide, l settlement, x remove, t text.
@@ -319,11 +321,7 @@ private slots:
     void init()
     {
         QDir(Fx.DataDir).removeRecursively();
-        QDir().mkpath(Fx.DataDir);
-        QFile ini(Fx.DataDir + QStringLiteral("/Skiftra.ini"));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Skiftra]\r\nRunOnce=1\r\n");
-        ini.close();
+        Fx.WriteSettings();
         F = std::make_unique<TFormMain>();
         F->resize(1000, 600);
         F->show();
@@ -706,7 +704,8 @@ private slots:
         // The database's own sentence names the file and ends with the trigger's reason.
         const QString expected = QString(message).replace(
             QStringLiteral("nekad av testet."),
-            QStringLiteral("En ändring i filen \"%1\" bryter mot en regel i databasen. (SQLite: nekad av testet).")
+            QStringLiteral(
+                "En ändring i filen \"%1\" bryter mot en regel i databasen. (SQLite: nekad av testet).")
                 .arg(File));
         QCOMPARE(Dialogs->Messages()[0].Text, expected);
         QCOMPARE(Dialogs->Messages()[0].Type, TMsgDlgType::Error);

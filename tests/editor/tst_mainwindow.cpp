@@ -520,10 +520,8 @@ private slots:
             QFile mru(Fx.DataDir + QStringLiteral("/Skiftra.mru"));
             QVERIFY(mru.open(QIODevice::WriteOnly));
             mru.write(file.toUtf8() + "\r\n/finns/inte.skf\r\n");
-            QFile ini(Fx.DataDir + QStringLiteral("/Skiftra.ini"));
-            QVERIFY(ini.open(QIODevice::WriteOnly));
-            ini.write("[Skiftra]\r\nRunOnce=1\r\n");
         }
+        Fx.WriteSettings();
         TRecordingDialogs dialogs;
         F->show();
         QTRY_COMPARE(F->FrameStart1->StartLabel1->text(), QStringLiteral("Ek.skf"));
