@@ -6,6 +6,8 @@
 // template unless given), programtemplate one of the program's own templates to merge instead of
 // the folder's, checkboxes the number of check boxes LibreOffice must find. Set
 // SKIFTRA_UPDATE_GOLDEN=1 to write the expected text of a folder that has none.
+// A folder that starts from the empty case template gets the parties and the case row of base.sql
+// first; its own case.sql, where it has one, adds to them or changes them.
 
 #include "tests/common/OfficeConvert.h"
 #include "tests/documents/MergeFixture.h"
@@ -86,7 +88,10 @@ private slots:
         // A folder may start from the sample case, and merge one of the program's own templates.
         const QString start =
             ini.value(QStringLiteral("merge/casefile"), QStringLiteral("empty.was")).toString();
-        TMergeFixture fx(ReadUtf8(folder + QStringLiteral("/case.sql")), settings,
+        const QString base = ini.contains(QStringLiteral("merge/casefile"))
+                                 ? QString()
+                                 : ReadUtf8(GoldenDir + QStringLiteral("/base.sql"));
+        TMergeFixture fx(base + ReadUtf8(folder + QStringLiteral("/case.sql")), settings,
                          QStringLiteral(SKIFTRA_PROGRAM_DIR "/") + start);
         ini.beginGroup(QStringLiteral("files"));
         for (const QString& key : ini.childKeys()) {
