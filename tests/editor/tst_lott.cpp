@@ -113,45 +113,45 @@ class TestLott : public QObject
             .arg(column(4).toString(), Money(column(5)));
     }
 
+    using TLineOf = QString (*)(const std::function<QVariant(int)>&);
+
+    // Lines of the file's rows that the query selects, or of the rows a page's table holds.
+    QStringList fileLines(const QString& sql, TLineOf line) const
+    {
+        QStringList lines;
+        TSqlDatabase db;
+        db.Open(File);
+        TSqlStatement q(db, sql);
+        while (q.Step())
+            lines << line([&](int c) { return q.ColumnValue(c); });
+        return lines;
+    }
+    static QStringList shownLines(TDataSet* table, TLineOf line)
+    {
+        QStringList lines;
+        for (int i = 0; i < table->RecordCount(); ++i)
+            lines << line([&](int c) { return table->RowValue(i, c); });
+        return lines;
+    }
+
     // The lots and the allocation rows as the file holds them.
     QStringList fileLots() const
     {
-        QStringList lots;
-        TSqlDatabase db;
-        db.Open(File);
-        TSqlStatement q(db, QStringLiteral("SELECT ID, Namn, Andel, Tilldelas, Kontanter FROM LottArvingar "
-                                           "ORDER BY rowid"));
-        while (q.Step())
-            lots << lotLine([&](int c) { return q.ColumnValue(c); });
-        return lots;
+        return fileLines(
+            QStringLiteral("SELECT ID, Namn, Andel, Tilldelas, Kontanter FROM LottArvingar ORDER BY rowid"),
+            lotLine);
     }
     QStringList fileRows() const
     {
-        QStringList rows;
-        TSqlDatabase db;
-        db.Open(File);
-        TSqlStatement q(db,
-                        QStringLiteral("SELECT ID, LinkID, Typ, LottArvingarID, Namn, Belopp FROM LottSkifte "
-                                       "ORDER BY ID"));
-        while (q.Step())
-            rows << rowLine([&](int c) { return q.ColumnValue(c); });
-        return rows;
+        return fileLines(
+            QStringLiteral(
+                "SELECT ID, LinkID, Typ, LottArvingarID, Namn, Belopp FROM LottSkifte ORDER BY ID"),
+            rowLine);
     }
     // The same, as the page's tables hold them.
-    QStringList shownLots() const
-    {
-        QStringList lots;
-        for (int i = 0; i < Lots()->RecordCount(); ++i)
-            lots << lotLine([&](int c) { return Lots()->RowValue(i, c); });
-        return lots;
-    }
-    QStringList shownRows() const
-    {
-        QStringList rows;
-        for (int i = 0; i < Rows()->RecordCount(); ++i)
-            rows << rowLine([&](int c) { return Rows()->RowValue(i, c); });
-        return rows;
-    }
+    QStringList shownLots() const { return shownLines(Lots(), lotLine); }
+    QStringList shownRows() const { return shownLines(Rows(), rowLine); }
+
     // The enabled command buttons: c connect, d disconnect, v divide, l settlement, x remove, t text.
     QString enabledButtons() const
     {
