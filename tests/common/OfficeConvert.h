@@ -2,6 +2,7 @@
 
 // LibreOffice converting a file, as the tests that check what it makes of our documents use it.
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -27,4 +28,15 @@ inline QString OfficeConvert(const QString& work, const QString& file, const QSt
     const QString out =
         outDir + QLatin1Char('/') + QFileInfo(file).completeBaseName() + QLatin1Char('.') + ext;
     return QFile::exists(out) ? out : QString();
+}
+
+// The seconds LibreOffice takes to save the file again as RTF, for the benchmarks; its first start
+// sets up the profile and is not counted.
+inline double OfficeResaveSeconds(const QString& work, const QString& file)
+{
+    OfficeConvert(work, file, QStringLiteral("txt:Text (encoded):UTF8"));
+    QElapsedTimer t;
+    t.start();
+    OfficeConvert(work, file, QStringLiteral("rtf:Rich Text Format"));
+    return double(t.nsecsElapsed()) / 1e9;
 }
