@@ -105,33 +105,34 @@ double ColumnNumber(const TField* f)
     return d;
 }
 
-// The table numbers' keys; a dataset in the list is found by them.
-QString TableKey(int number)
+// The tables a template names by number: the key a dataset in the list is found by, the table in
+// the case file and the order its rows print in.
+struct TMergeTable
 {
-    switch (number) {
-    case 1:
-        return QStringLiteral("haA");
-    case 2:
-        return QStringLiteral("haC");
-    case 3:
-        return QStringLiteral("haS");
-    case 5:
-        return QStringLiteral("haT");
-    case 6:
-        return QStringLiteral("haD");
-    case 7:
-        return QStringLiteral("haL");
-    case 8:
-        return QStringLiteral("haB");
-    case 9:
-        return QStringLiteral("haI");
-    case 10:
-        return QStringLiteral("haN");
-    case 11:
-        return QStringLiteral("haH");
-    default:
-        return QString();
-    }
+    int Number;
+    const char* Key;
+    const char* Name;
+    const char* Sort;
+};
+
+const TMergeTable* FindMergeTable(int number)
+{
+    static const TMergeTable tables[] = {
+        {1, "haA", "Person1", ""},
+        {2, "haC", "Person2", ""},
+        {3, "haS", "Skf", ""},
+        {5, "haT", "Tillg", "ESlagID, Tillgang"},
+        {6, "haD", "Skuld", "ESlagID, Skuld"},
+        {7, "haL", "LottArvingar", "Namn"},
+        {8, "haB", "LottSkifte", "LottArvingarID, Typ, Belopp DESC"},
+        {9, "haI", "Tid", "Datum, Atgard"},
+        {10, "haN", "Ant", ""},
+        {11, "haH", "Hus", ""},
+    };
+    for (const TMergeTable& t : tables)
+        if (t.Number == number)
+            return &t;
+    return nullptr;
 }
 
 const QString LotSummaryKey = QStringLiteral("haB");
@@ -215,14 +216,8 @@ void TFormOrd::CreateDocFromTemplate(const QString& doc, const QString& templ)
         wptDest.DefaultAttr().Assign(wptSource.DefaultAttr());
     });
     Guard(MsgHeaderFooterStage, [&] { CopyHeaderFooter(templ); });
-    Guard(MsgFormatStage, [&] {
-        ApplyItalic();
-        ApplyDocFont();
-    });
-    Guard(MsgSaveStage, [&] {
-        wptDest.TextLoadSaveOptions = QStringLiteral("-nomergefields");
-        wptDest.SaveToFile(doc);
-    });
+    ApplyFormat();
+    SaveDocument(doc);
 }
 
 void TFormOrd::CreateLetterFromTemplate(const QString& doc, const QString& templ,
@@ -261,14 +256,8 @@ void TFormOrd::CreateLetterFromTemplate(const QString& doc, const QString& templ
     });
     CurrentAddress = nullptr;
     if (extra)
-        Guard(MsgFormatStage, [&] {
-            ApplyItalic();
-            ApplyDocFont();
-        });
-    Guard(MsgSaveStage, [&] {
-        wptDest.TextLoadSaveOptions = QStringLiteral("-nomergefields");
-        wptDest.SaveToFile(doc);
-    });
+        ApplyFormat();
+    SaveDocument(doc);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -295,6 +284,24 @@ void TFormOrd::CopyHeaderFooter(const QString& templ)
             continue;
         dest.Get(b->Kind, b->Range, QString(), 0)->SetRtfText(b->RtfText());
     }
+}
+
+// The user's italics and document font over the whole document; a failure leaves the text as merged.
+void TFormOrd::ApplyFormat()
+{
+    Guard(MsgFormatStage, [&] {
+        ApplyItalic();
+        ApplyDocFont();
+    });
+}
+
+// The merged document is saved as text and formatting alone: its merge fields have done their work.
+void TFormOrd::SaveDocument(const QString& doc)
+{
+    Guard(MsgSaveStage, [&] {
+        wptDest.TextLoadSaveOptions = QStringLiteral("-nomergefields");
+        wptDest.SaveToFile(doc);
+    });
 }
 
 void TFormOrd::ApplyItalic()
@@ -610,67 +617,21 @@ bool TFormOrd::ParseFieldRef(const QString& name, int& position, QString& option
     return true;
 }
 
-QString TFormOrd::TableName(int number)
-{
-    switch (number) {
-    case 1:
-        return QStringLiteral("Person1");
-    case 2:
-        return QStringLiteral("Person2");
-    case 3:
-        return QStringLiteral("Skf");
-    case 5:
-        return QStringLiteral("Tillg");
-    case 6:
-        return QStringLiteral("Skuld");
-    case 7:
-        return QStringLiteral("LottArvingar");
-    case 8:
-        return QStringLiteral("LottSkifte");
-    case 9:
-        return QStringLiteral("Tid");
-    case 10:
-        return QStringLiteral("Ant");
-    case 11:
-        return QStringLiteral("Hus");
-    default:
-        return QString();
-    }
-}
-
-QString TFormOrd::SortOrder(int number)
-{
-    switch (number) {
-    case 5:
-        return QStringLiteral("ESlagID, Tillgang");
-    case 6:
-        return QStringLiteral("ESlagID, Skuld");
-    case 7:
-        return QStringLiteral("Namn");
-    case 8:
-        return QStringLiteral("LottArvingarID, Typ, Belopp DESC");
-    case 9:
-        return QStringLiteral("Datum, Atgard");
-    default:
-        return QString();
-    }
-}
-
 TDataSet* TFormOrd::GetTable(int number)
 {
-    const QString key = TableKey(number);
-    if (key.isEmpty())
+    const TMergeTable* info = FindMergeTable(number);
+    if (!info)
         throw EMergeError(QStringLiteral("Tabell %1 finns inte.").arg(number));
+    const QString key = QString::fromLatin1(info->Key);
     const auto it = TableList.find(key);
     if (it != TableList.end())
         return it->second.get();
     auto table = std::make_unique<TTable>(Module().ADOConnection);
     table->SetName(key);
-    table->SetTableName(TableName(number));
+    table->SetTableName(QString::fromLatin1(info->Name));
     table->Open();
-    const QString sort = SortOrder(number);
-    if (!sort.isEmpty())
-        table->SetSort(sort);
+    if (*info->Sort)
+        table->SetSort(QString::fromLatin1(info->Sort));
     table->First();
     TDataSet* raw = table.get();
     TableList[key] = std::move(table);

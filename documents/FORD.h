@@ -78,6 +78,8 @@ private:
     void CopyHeaderFooter(const QString& templ);
     void ApplyItalic();
     void ApplyDocFont();
+    void ApplyFormat();
+    void SaveDocument(const QString& doc);
     void InsertCheckBoxes();
     void ConvertTokens();
 
@@ -91,8 +93,6 @@ private:
     bool ParseTableRef(const QString& name, int& table) const;
     bool ParseFieldRef(const QString& name, int& position, QString& options, QChar& code) const;
     TDataSet* GetTable(int number);
-    static QString TableName(int number);
-    static QString SortOrder(int number);
     bool CheckCondition(QChar letter, int Count) const;
     TDataSet* OpenLotSummary(const QString& alias);
     bool PrepareGroupHeader(const QString& alias, int Count);

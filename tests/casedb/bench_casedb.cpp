@@ -6,7 +6,8 @@
 // nothing and is run by hand, on an optimised build.
 #include "casedb/fDataModule.h"
 #include "casedb/GlobalDB.h"
-#include "LargeCase.h"
+#include "tests/casedb/LargeCase.h"
+#include "tests/common/BenchFigures.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,22 +27,6 @@ std::vector<TDataSet*> CaseTablesOf(TDM& dm)
     return {dm.TableAnt,   dm.TableSkf,    dm.TablePerson1, dm.TablePerson2,
             dm.TableSkuld, dm.TableSystem, dm.TableTillg};
 }
-
-double Ms(const QElapsedTimer& t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
-
-struct TFigures
-{
-    std::vector<double> v;
-    double median()
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-    double min() { return *std::min_element(v.begin(), v.end()); }
-};
 
 void Copy(const QString& from, const QString& to)
 {

@@ -11,6 +11,7 @@
 #include "platform/format/Format.h"
 #include "platform/rtf/WPRichText.h"
 #include "platform/sql/Sql.h"
+#include "tests/common/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,14 +112,6 @@ inline QByteArray RtfFromLines(const QStringList& lines, const QByteArray& befor
         }
     }
     return out + "\\par}";
-}
-
-inline void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 // The body of a written document as our reader reads it: one line per paragraph, table cells

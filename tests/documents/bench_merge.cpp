@@ -8,6 +8,7 @@
 #include "foundation/Settings.h"
 #include "platform/desktop/RecordingDialogs.h"
 #include "platform/sql/Sql.h"
+#include "tests/common/OfficeConvert.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -100,25 +101,6 @@ double ReadTokens(int tokens)
     return best;
 }
 
-double OfficeConvert(const QTemporaryDir& dir, const QString& file)
-{
-    const QString profile = QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString();
-    auto convert = [&](const QString& target) {
-        QProcess p;
-        QElapsedTimer t;
-        t.start();
-        p.start(QStringLiteral("soffice"),
-                {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                 QStringLiteral("--convert-to"), target, QStringLiteral("--outdir"),
-                 dir.filePath(QStringLiteral("out")), file});
-        p.waitForFinished(-1);
-        return double(t.nsecsElapsed()) / 1e9;
-    };
-    // The first start sets up the profile; its time is not counted.
-    convert(QStringLiteral("txt:Text (encoded):UTF8"));
-    return convert(QStringLiteral("rtf:Rich Text Format"));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -151,7 +133,7 @@ int main(int argc, char** argv)
         std::printf("LibreOffice: not installed\n");
         return 0;
     }
-    const double lo = OfficeConvert(dir, doc5);
+    const double lo = OfficeResaveSeconds(dir.path(), doc5);
     std::printf("LibreOffice converting the merged 5,000-asset document: %.2f s (%.0f times our merge, %.0f "
                 "times our token reader)\n",
                 lo, lo / m5, lo / t5);

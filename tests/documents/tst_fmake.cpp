@@ -7,6 +7,7 @@
 #include "documents/ordbehandlare.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/Process.h"
+#include "tests/common/StandInLog.h"
 
 #include <QElapsedTimer>
 #include <QListWidget>
@@ -132,26 +133,7 @@ class TestMake : public QObject
     static void Generate(TFormMake* dialog) { QTest::mouseClick(dialog->ButtonMake, Qt::LeftButton); }
 
     // The arguments of the started stand-in, or nullopt when none was started within the time.
-    std::optional<QStringList> Received(int waitMs = 10000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!QFile::exists(LogFile)) {
-            if (timer.elapsed() > waitMs)
-                return std::nullopt;
-            QTest::qWait(20);
-        }
-        QFile f(LogFile);
-        if (!f.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        QStringList args;
-        const QList<QByteArray> parts = f.readAll().split('\0');
-        for (qsizetype i = 0; i + 1 < parts.size(); ++i)
-            args.append(QString::fromUtf8(parts[i]));
-        f.close();
-        QFile::remove(LogFile);
-        return args;
-    }
+    std::optional<QStringList> Received(int waitMs = 10000) { return WaitForStandInArgs(LogFile, waitMs); }
 
     static void WriteTemplates(const QString& folder, const QStringList& names, const QByteArray& body)
     {

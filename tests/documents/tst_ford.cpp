@@ -33,20 +33,47 @@ struct TMerged
     bool Saved = false;
 };
 
+// The template merged into ut.rtf of the fixture's folder by an engine of its own; the document's
+// path.
+QString MergeDocument(const TMergeFixture& fx, const QString& templ)
+{
+    const QString doc = fx.Path(QStringLiteral("ut.rtf"));
+    TFormOrd ord;
+    ord.CreateDocFromTemplate(doc, templ);
+    return doc;
+}
+
+// The same for a letter series.
+QString MergeLetters(const TMergeFixture& fx, const QString& templ, const TAddressList& addresses, bool extra,
+                     bool checkBoxes)
+{
+    const QString doc = fx.Path(QStringLiteral("ut.rtf"));
+    TFormOrd ord;
+    ord.CreateLetterFromTemplate(doc, templ, addresses, extra, checkBoxes);
+    return doc;
+}
+
 TMerged MergeLines(const QStringList& lines, const QString& sql = BaseCaseSql + Property)
 {
     TMergeFixture fx(sql);
     WriteFile(fx.Path(QStringLiteral("mall.rtf")), RtfFromLines(lines));
-    const QString doc = fx.Path(QStringLiteral("ut.rtf"));
-    {
-        TFormOrd ord;
-        ord.CreateDocFromTemplate(doc, fx.Path(QStringLiteral("mall.rtf")));
-    }
+    const QString doc = MergeDocument(fx, fx.Path(QStringLiteral("mall.rtf")));
     TMerged m;
     m.Saved = QFile::exists(doc);
     m.Text = m.Saved ? BodyText(doc) : QString();
     m.Messages = fx.Messages();
     return m;
+}
+
+// The data row's lines merged over its case: no message and the expected text.
+void MergedTextIsExpected()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, expected);
+    const TMerged m = MergeLines(lines, sql);
+    QCOMPARE(m.Messages, QStringList());
+    QCOMPARE(m.Text, expected);
 }
 
 } // namespace
@@ -127,12 +154,7 @@ void TestFord::fieldTexts_data()
 
 void TestFord::fieldTexts()
 {
-    QFETCH(QString, sql);
-    QFETCH(QStringList, lines);
-    QFETCH(QString, expected);
-    const TMerged m = MergeLines(lines, sql);
-    QCOMPARE(m.Messages, QStringList());
-    QCOMPARE(m.Text, expected);
+    MergedTextIsExpected();
 }
 
 void TestFord::fieldsThatStopTheMerge_data()
@@ -252,12 +274,7 @@ void TestFord::tableGroups_data()
 
 void TestFord::tableGroups()
 {
-    QFETCH(QString, sql);
-    QFETCH(QStringList, lines);
-    QFETCH(QString, expected);
-    const TMerged m = MergeLines(lines, sql);
-    QCOMPARE(m.Messages, QStringList());
-    QCOMPARE(m.Text, expected);
+    MergedTextIsExpected();
 }
 
 void TestFord::groupsWithoutARowStopCleanly_data()
@@ -288,11 +305,7 @@ void TestFord::sumCarriesAcrossLettersAndCheckBoxesAreNumberedThrough()
                      QStringLiteral("111 22"), QStringLiteral("Ystad")};
     const TAddress b{QStringLiteral("Bo"), QStringLiteral("Väg 3"), QString(), QStringLiteral("333 44"),
                      QStringLiteral("Umeå")};
-    const QString doc = fx.Path(QStringLiteral("ut.rtf"));
-    {
-        TFormOrd ord;
-        ord.CreateLetterFromTemplate(doc, templ, {&a, &b, &a}, true, true);
-    }
+    const QString doc = MergeLetters(fx, templ, {&a, &b, &a}, true, true);
     QCOMPARE(fx.Messages(), QStringList());
     const QString text = BodyText(doc);
     QCOMPARE(text.count(QString::fromUtf8("Till Åsa, Gata 1 lgh 2, 111 22 Ystad")), 2);
@@ -316,11 +329,7 @@ void TestFord::headerFooterFileLendsOnlyItsBlocksToLetters()
     const QString templ = fx.Path(QStringLiteral("program/Persondokument/Brev.rtf"));
     WriteFile(templ, RtfFromLines({"Hej [A1]"}, "{\\footer\\pard\\plain MALLENS-SIDFOT\\par}"));
     const TAddress a{QStringLiteral("Åsa"), {}, {}, {}, {}};
-    const QString doc = fx.Path(QStringLiteral("ut.rtf"));
-    {
-        TFormOrd ord;
-        ord.CreateLetterFromTemplate(doc, templ, {&a, &a}, true, false);
-    }
+    const QString doc = MergeLetters(fx, templ, {&a, &a}, true, false);
     QCOMPARE(fx.Messages(), QStringList());
     QCOMPARE(BodyText(doc), QString::fromUtf8("Hej Åsa\nHej Åsa"));
     const QByteArray rtf = ReadAll(doc);
@@ -336,11 +345,7 @@ void TestFord::emptyAddressListStillSavesTheHeader()
               RtfFromLines({"x"}, "{\\header\\pard\\plain SIDHUVUD-SOS\\par}"));
     const QString templ = fx.Path(QStringLiteral("Adressdokument/Brev.rtf"));
     WriteFile(templ, RtfFromLines({"Hej [A1]"}));
-    const QString doc = fx.Path(QStringLiteral("ut.rtf"));
-    {
-        TFormOrd ord;
-        ord.CreateLetterFromTemplate(doc, templ, {}, true, false);
-    }
+    const QString doc = MergeLetters(fx, templ, {}, true, false);
     QCOMPARE(fx.Messages(), QStringList());
     QCOMPARE(BodyText(doc), QString());
     QVERIFY(ReadAll(doc).contains("SIDHUVUD-SOS"));
@@ -355,11 +360,7 @@ void TestFord::labelsGetNoExtras()
     const QString templ = fx.Path(QStringLiteral("Adressdokument/Etiketter.rtf"));
     WriteFile(templ, RtfFromLines({"[A1]"}));
     const TAddress a{QStringLiteral("Åsa"), {}, {}, {}, {}};
-    const QString doc = fx.Path(QStringLiteral("ut.rtf"));
-    {
-        TFormOrd ord;
-        ord.CreateLetterFromTemplate(doc, templ, {&a}, false, false);
-    }
+    const QString doc = MergeLetters(fx, templ, {&a}, false, false);
     const QByteArray rtf = ReadAll(doc);
     QVERIFY(!rtf.contains("SIDHUVUD-SOS"));
     QVERIFY(!rtf.contains("Courier New"));
@@ -375,11 +376,7 @@ void TestFord::lettersKeepTheTemplatesPage()
     WriteFile(templ,
               RtfFromLines({"Hej [A1]"}, "\\paperw11906\\paperh16838\\margl2500\\margr2000\\margt1000"));
     const TAddress a{QStringLiteral("Åsa"), {}, {}, {}, {}};
-    const QString doc = fx.Path(QStringLiteral("ut.rtf"));
-    {
-        TFormOrd ord;
-        ord.CreateLetterFromTemplate(doc, templ, {&a, &a, &a}, true, false);
-    }
+    const QString doc = MergeLetters(fx, templ, {&a, &a, &a}, true, false);
     TWPRichText r;
     r.LoadFromFile(doc);
     TRtfDocument* d = r.RTFDataCollection();
@@ -413,11 +410,7 @@ void TestFord::templatesStylesListsAndFirstPageHeadersCarryOver()
     rtf.replace("\\pard\\plain\\f0\\fs22 ", "\\pard\\plain\\s1\\ls1\\f0\\fs22 ");
     WriteFile(templ, rtf);
     const TAddress a{QStringLiteral("Åsa"), {}, {}, {}, {}};
-    const QString doc = fx.Path(QStringLiteral("ut.rtf"));
-    {
-        TFormOrd ord;
-        ord.CreateLetterFromTemplate(doc, templ, {&a, &a, &a}, true, false);
-    }
+    const QString doc = MergeLetters(fx, templ, {&a, &a, &a}, true, false);
     QCOMPARE(fx.Messages(), QStringList());
     const QByteArray out = ReadAll(doc);
     QVERIFY(out.contains("Rubrik 1;"));
@@ -444,11 +437,7 @@ void TestFord::templateWithoutTokensIsSavedUnchanged()
                 "{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Georgia;}}");
     rtf.replace("\\deff0", "\\deff1");
     WriteFile(templ, rtf);
-    const QString doc = fx.Path(QStringLiteral("ut.rtf"));
-    {
-        TFormOrd ord;
-        ord.CreateDocFromTemplate(doc, templ);
-    }
+    const QString doc = MergeDocument(fx, templ);
     QCOMPARE(fx.Messages(), QStringList());
     QCOMPARE(BodyText(doc), BodyText(templ));
     TWPRichText r;
@@ -473,11 +462,7 @@ void TestFord::headerAndFooterFromTheTemplateAlone()
               RtfFromLines({"x"}, "{\\header\\pard\\plain SOS-HUVUD\\par}"));
     const QString templ = fx.Path(QStringLiteral("program/Skiftra/Avtal.rtf"));
     WriteFile(templ, RtfFromLines({"[1.3]"}, "{\\footer\\pard\\plain MALL-FOT\\par}"));
-    const QString doc = fx.Path(QStringLiteral("ut.rtf"));
-    {
-        TFormOrd ord;
-        ord.CreateDocFromTemplate(doc, templ);
-    }
+    const QString doc = MergeDocument(fx, templ);
     QCOMPARE(fx.Messages(), QStringList());
     const QByteArray out = ReadAll(doc);
     QVERIFY(out.contains("MALL-FOT"));
@@ -501,11 +486,7 @@ void TestFord::eachStageFailureShowsOnlyItsMessage()
         WriteFile(fx.Path(QStringLiteral("mallar/Skiftra/trasig.rtf")), "inte rtf alls");
         const QString templ = fx.Path(QStringLiteral("Skiftra/Avtal.rtf"));
         WriteFile(templ, RtfFromLines({"[1.3]"}));
-        const QString doc = fx.Path(QStringLiteral("ut.rtf"));
-        {
-            TFormOrd ord;
-            ord.CreateDocFromTemplate(doc, templ);
-        }
+        const QString doc = MergeDocument(fx, templ);
         QCOMPARE(fx.Messages(), QStringList{MsgHeaderFooterStage});
         QCOMPARE(BodyText(doc), QString::fromUtf8("Anna Åsa Berg"));
     }
@@ -516,11 +497,7 @@ void TestFord::eachStageFailureShowsOnlyItsMessage()
         const QString templ = fx.Path(QStringLiteral("Persondokument/Brev.rtf"));
         WriteFile(templ, RtfFromLines({"Hej [A1]"}));
         const TAddress a{QStringLiteral("Åsa"), {}, {}, {}, {}};
-        const QString doc = fx.Path(QStringLiteral("ut.rtf"));
-        {
-            TFormOrd ord;
-            ord.CreateLetterFromTemplate(doc, templ, {&a}, true, false);
-        }
+        const QString doc = MergeLetters(fx, templ, {&a}, true, false);
         QCOMPARE(fx.Messages(), QStringList{MsgHeaderFooterStage});
         QCOMPARE(BodyText(doc), QString::fromUtf8("Hej Åsa"));
     }
@@ -551,11 +528,7 @@ void TestFord::formattingFromTheSettings()
         TMergeFixture fx(BaseCaseSql, {"Italic=" + italic, "DocFont=Liberation Serif"});
         const QString templ = fx.Path(QStringLiteral("mall.rtf"));
         WriteFile(templ, RtfFromLines({"Text"}));
-        const QString doc = fx.Path(QStringLiteral("ut.rtf"));
-        {
-            TFormOrd ord;
-            ord.CreateDocFromTemplate(doc, templ);
-        }
+        const QString doc = MergeDocument(fx, templ);
         TWPRichText r;
         r.LoadFromFile(doc);
         TRtfDocument* d = r.RTFDataCollection();

@@ -6,7 +6,10 @@
 // template unless given), programtemplate one of the program's own templates to merge instead of
 // the folder's, checkboxes the number of check boxes LibreOffice must find. Set
 // SKIFTRA_UPDATE_GOLDEN=1 to write the expected text of a folder that has none.
+// A folder that starts from the empty case template gets the parties and the case row of base.sql
+// first; its own case.sql, where it has one, adds to them or changes them.
 
+#include "tests/common/OfficeConvert.h"
 #include "tests/documents/MergeFixture.h"
 
 #include <QApplication>
@@ -28,25 +31,9 @@ QString ReadUtf8(const QString& path)
 
 // The printed text of an RTF file as LibreOffice lays it out: pages apart, each line trimmed with
 // its blanks run together, empty lines left out.
-// Converts a file with LibreOffice in a private profile; the converted file's path, or empty.
-QString Convert(const QTemporaryDir& dir, const QString& file, const QString& ext)
-{
-    const QString profile = QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString();
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("soffice"),
-            {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-             QStringLiteral("--norestore"), QStringLiteral("--convert-to"), ext, QStringLiteral("--outdir"),
-             dir.filePath(QStringLiteral("out")), file});
-    if (!p.waitForFinished(240000))
-        return QString();
-    const QString out = dir.filePath(QStringLiteral("out/") + QFileInfo(file).completeBaseName() + "." + ext);
-    return QFile::exists(out) ? out : QString();
-}
-
 QString OfficeText(const QTemporaryDir& dir, const QString& rtf)
 {
-    const QString pdf = Convert(dir, rtf, QStringLiteral("pdf"));
+    const QString pdf = OfficeConvert(dir.path(), rtf, QStringLiteral("pdf"));
     if (pdf.isEmpty())
         return QStringLiteral("(LibreOffice gav ingen PDF)");
     QProcess t;
@@ -101,7 +88,10 @@ private slots:
         // A folder may start from the sample case, and merge one of the program's own templates.
         const QString start =
             ini.value(QStringLiteral("merge/casefile"), QStringLiteral("empty.was")).toString();
-        TMergeFixture fx(ReadUtf8(folder + QStringLiteral("/case.sql")), settings,
+        const QString base = ini.contains(QStringLiteral("merge/casefile"))
+                                 ? QString()
+                                 : ReadUtf8(GoldenDir + QStringLiteral("/base.sql"));
+        TMergeFixture fx(base + ReadUtf8(folder + QStringLiteral("/case.sql")), settings,
                          QStringLiteral(SKIFTRA_PROGRAM_DIR "/") + start);
         ini.beginGroup(QStringLiteral("files"));
         for (const QString& key : ini.childKeys()) {
@@ -160,7 +150,7 @@ private slots:
         // The check boxes as LibreOffice reads them (their names it does not keep).
         const int boxes = ini.value(QStringLiteral("merge/checkboxes"), -1).toInt();
         if (boxes >= 0) {
-            const QString flat = ReadUtf8(Convert(fx.Dir, doc, QStringLiteral("fodt")));
+            const QString flat = ReadUtf8(OfficeConvert(fx.Dir.path(), doc, QStringLiteral("fodt")));
             QCOMPARE(int(flat.count(QStringLiteral("field.FORMCHECKBOX"))), boxes);
         }
     }

@@ -3,6 +3,8 @@
 #include "documents/ordbehandlare.h"
 #include "foundation/Settings.h"
 #include "platform/desktop/RecordingDialogs.h"
+#include "tests/common/FileBytes.h"
+#include "tests/common/StandInLog.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -80,14 +82,6 @@ class TestOrdbehandlare : public QObject
     QString ProgramDir; // the program folder, with a trailing separator
     QString LogFile;
 
-    void WriteFile(const QString& path, const QByteArray& data)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(data);
-    }
-
     void InstallStandIn(const QString& path)
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -97,26 +91,7 @@ class TestOrdbehandlare : public QObject
     }
 
     // The arguments the stand-in received, or nullopt when it was not started within the time.
-    std::optional<QStringList> Received(int waitMs = 10000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!QFile::exists(LogFile)) {
-            if (timer.elapsed() > waitMs)
-                return std::nullopt;
-            QTest::qWait(20);
-        }
-        QFile f(LogFile);
-        if (!f.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        QStringList args;
-        const QList<QByteArray> parts = f.readAll().split('\0');
-        for (qsizetype i = 0; i + 1 < parts.size(); ++i)
-            args.append(QString::fromUtf8(parts[i]));
-        f.close();
-        QFile::remove(LogFile);
-        return args;
-    }
+    std::optional<QStringList> Received(int waitMs = 10000) { return WaitForStandInArgs(LogFile, waitMs); }
 
     // A desktop whose default application for RTF files is the stand-in, started by this Exec line.
     void SetRtfApplication(const QString& exec)

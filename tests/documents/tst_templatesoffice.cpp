@@ -5,6 +5,7 @@
 #include "documents/TemplateTokens.h"
 #include "platform/rtf/RtfDump.h"
 #include "platform/rtf/RtfReader.h"
+#include "tests/common/OfficeConvert.h"
 
 #include <QFile>
 #include <QProcess>
@@ -13,23 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-// Saves a file again as RTF with LibreOffice, in a private profile so that tests can run side by side.
-QString ResaveWithOffice(const QTemporaryDir& dir, const QString& file)
-{
-    const QString profile = QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString();
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("soffice"),
-            {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-             QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-             QStringLiteral("rtf:Rich Text Format"), QStringLiteral("--outdir"),
-             dir.filePath(QStringLiteral("out")), file});
-    if (!p.waitForFinished(240000))
-        return QString();
-    const QString out = dir.filePath(QStringLiteral("out/") + QFileInfo(file).fileName());
-    return QFile::exists(out) ? out : QString();
-}
 
 // The converted template: paragraph kinds, band and group records, and the fields with their parts.
 QString Converted(const QString& file, uint32_t* errors)
@@ -109,7 +93,7 @@ void TestTemplatesOffice::resavedTemplateReadsAlike()
     const QString expected = Converted(file, &ours);
     QCOMPARE(ours, 0u);
     QVERIFY2(expected.contains(QStringLiteral("<F1 ")), qPrintable(expected));
-    const QString resaved = ResaveWithOffice(dir, file);
+    const QString resaved = OfficeConvert(dir.path(), file, QStringLiteral("rtf:Rich Text Format"));
     QVERIFY2(!resaved.isEmpty(), "LibreOffice saved no file");
     QCOMPARE(Converted(resaved, &theirs), expected);
     QCOMPARE(theirs, 0u);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <QDir>
 #include <QFile>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -84,5 +85,26 @@ public:
     static QStringList Files(const QString& dir)
     {
         return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    // The settings file of the data folder, with the first-run work marked done (so that no box
+    // comes up when the window shows) and the given lines after it.
+    void WriteSettings(const QByteArray& lines = QByteArray()) const
+    {
+        QDir().mkpath(DataDir);
+        QFile ini(InData(QStringLiteral("Skiftra.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Skiftra]\r\nRunOnce=1\r\n" + lines);
+    }
+
+    // A case made from the template and changed by sql, opened in the window, which has settled on
+    // the case page.
+    static void OpenCase(TFormMain* window, const QString& file, const QString& sql)
+    {
+        MakeCase(file, sql);
+        window->OpenDatabase(file);
+        QVERIFY(window->IsDatabaseOpen());
+        QTRY_COMPARE(window->PageControl->currentIndex(), 1);
+        QTest::qWait(80); // the opening's own move through the tree has settled
     }
 };

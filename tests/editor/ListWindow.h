@@ -39,11 +39,7 @@ public:
     {
         F.reset();
         QDir(Fx.DataDir).removeRecursively();
-        QDir().mkpath(Fx.DataDir);
-        QFile ini(Fx.DataDir + QStringLiteral("/Skiftra.ini"));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Skiftra]\r\nRunOnce=1\r\n");
-        ini.close();
+        Fx.WriteSettings();
         F = std::make_unique<TFormMain>();
         F->resize(1000, 700);
         F->show();
@@ -53,12 +49,8 @@ public:
     // A case made from the template and changed by sql, opened in the window.
     void openCase(const QString& sql, const QString& name = QStringLiteral("Lind.skf"))
     {
-        File = Fx.DataDir + QLatin1Char('/') + name;
-        TEditorFixture::MakeCase(File, sql);
-        F->OpenDatabase(File);
-        QVERIFY(F->IsDatabaseOpen());
-        QTRY_COMPARE(F->PageControl->currentIndex(), 1);
-        QTest::qWait(80); // the opening's own move through the tree has settled
+        File = Fx.InData(name);
+        TEditorFixture::OpenCase(F.get(), File, sql);
     }
     QVariant fileValue(const QString& sql) const { return TEditorFixture::Value(File, sql); }
     void go(int node)

@@ -10,6 +10,8 @@
 #include "editor/FTillg.h"
 #include "platform/data/DataSet.h"
 #include "platform/dbctrls/DBGrid.h"
+#include "tests/casedb/LargeCase.h"
+#include "tests/common/BenchFigures.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,57 +22,6 @@
 #include <QTemporaryDir>
 #include <vector>
 
-namespace {
-
-constexpr int Rows = 10000;
-
-void MakeLargeCase(const QString& path)
-{
-    TSqlDatabase db;
-    db.Create(path);
-    db.ExecScript(QStringLiteral("BEGIN"));
-    for (const TTableDef& t : CaseTables())
-        for (const QString& sql : t.schemaSql())
-            db.Execute(sql);
-    QRandomGenerator rng(20240305);
-    int id = 0;
-    db.Execute(QStringLiteral("INSERT INTO Skf (ID, CivilID, Skiftrasalternativ) VALUES (?, 1, 0)"), {++id});
-    TSqlStatement asset(db, QStringLiteral("INSERT INTO Tillg VALUES (?, ?, ?, ?)"));
-    for (int i = 0; i < Rows; ++i) {
-        asset.BindAll({++id, rng.bounded(1, 5), QStringLiteral("Tillgång %1, inventarier och lösöre").arg(i),
-                       rng.bounded(1, 5000000) / 2.0});
-        asset.Execute();
-        asset.Reset();
-    }
-    TSqlStatement debt(db, QStringLiteral("INSERT INTO Skuld VALUES (?, ?, ?, ?)"));
-    for (int i = 0; i < Rows; ++i) {
-        debt.BindAll({++id, rng.bounded(1, 5), QStringLiteral("Skuld %1, lån och krediter").arg(i),
-                      rng.bounded(1, 2000000) / 2.0});
-        debt.Execute();
-        debt.Reset();
-    }
-    db.Execute(QStringLiteral("INSERT INTO System VALUES (?, '2024-01-01', 1100)"), {id});
-    db.ExecScript(QStringLiteral("COMMIT"));
-}
-
-double Ms(const QElapsedTimer& t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
-
-struct TFigures
-{
-    std::vector<double> v;
-    double median()
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-    double min() { return *std::min_element(v.begin(), v.end()); }
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -79,7 +30,8 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Stor.skf"));
     MakeLargeCase(file);
-    std::printf("Case file: %d assets, %d debts, %.1f MB\n", Rows, Rows, QFile(file).size() / 1e6);
+    std::printf("Case file: %d assets, %d debts, %.1f MB\n", LargeCaseRows, LargeCaseRows,
+                QFile(file).size() / 1e6);
 
     TDM dm;
     dm.ADOConnection->SetFileName(file);
@@ -123,7 +75,7 @@ int main(int argc, char** argv)
     TFigures post, barePost;
     QRandomGenerator rng(7);
     for (int round = 0; round < 51; ++round) {
-        dm.TableTillg->SetRecNo(1 + int(rng.bounded(Rows)));
+        dm.TableTillg->SetRecNo(1 + int(rng.bounded(LargeCaseRows)));
         dm.TableTillg->Edit();
         QElapsedTimer t;
         t.start();
@@ -134,7 +86,7 @@ int main(int argc, char** argv)
     }
     delete page;
     for (int round = 0; round < 51; ++round) {
-        dm.TableTillg->SetRecNo(1 + int(rng.bounded(Rows)));
+        dm.TableTillg->SetRecNo(1 + int(rng.bounded(LargeCaseRows)));
         dm.TableTillg->Edit();
         QElapsedTimer t;
         t.start();

@@ -5,11 +5,12 @@
 // the bare insert of as many rows in one transaction, and the bare read of the allocation rows into
 // the page's table with its sort. Not a test: it asserts nothing and is run by hand, on an optimised
 // build.
-#include "../casedb/LargeCase.h"
 #include "casedb/fDataModule.h"
 #include "casedb/GlobalDB.h"
 #include "editor/fLott.h"
 #include "platform/data/DataSet.h"
+#include "tests/casedb/LargeCase.h"
+#include "tests/common/BenchFigures.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,26 +18,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <vector>
-
-namespace {
-
-double Ms(const QElapsedTimer& t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
-
-struct TFigures
-{
-    std::vector<double> v;
-    double median()
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-    double min() { return *std::min_element(v.begin(), v.end()); }
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {

@@ -153,12 +153,7 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(bool, fromMemo);
-        QDir().mkpath(Fx.DataDir);
-        {
-            QFile ini(Fx.InData(QStringLiteral("Skiftra.ini")));
-            QVERIFY(ini.open(QIODevice::WriteOnly));
-            ini.write("[Skiftra]\r\nRunOnce=1\r\n");
-        }
+        Fx.WriteSettings();
         TFormMain main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));

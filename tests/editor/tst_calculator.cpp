@@ -61,10 +61,7 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(SKIFTRA_CALCULATOR_STANDIN), Calculator));
         QFile::setPermissions(Calculator, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         // The first-run work is done: no box comes up when the window shows.
-        QDir().mkpath(Fx.DataDir);
-        QFile ini(Fx.DataDir + QStringLiteral("/Skiftra.ini"));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Skiftra]\r\nRunOnce=1\r\n");
+        Fx.WriteSettings();
     }
 
     void init()

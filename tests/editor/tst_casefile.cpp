@@ -49,6 +49,16 @@ class TestCaseFile : public QObject
         return lines;
     }
 
+    // A new untitled case, or a named one opened from its file.
+    void StartCase(bool untitled)
+    {
+        if (untitled) {
+            F->mNewClick();
+        } else {
+            TEditorFixture::MakeCase(Case(QStringLiteral("Ekberg.skf")));
+            F->OpenDatabase(Case(QStringLiteral("Ekberg.skf")));
+        }
+    }
     void SetNames(const QString& p1, const QString& p2)
     {
         for (auto [table, name] : {std::pair{DM->TablePerson1, p1}, std::pair{DM->TablePerson2, p2}}) {
@@ -519,12 +529,7 @@ private slots:
         QFETCH(bool, untitled);
         QFETCH(QString, target);
         TRecordingDialogs dialogs;
-        if (untitled) {
-            F->mNewClick();
-        } else {
-            TEditorFixture::MakeCase(Case(QStringLiteral("Ekberg.skf")));
-            F->OpenDatabase(Case(QStringLiteral("Ekberg.skf")));
-        }
+        StartCase(untitled);
         const QString original = F->CaseFileName();
         SetNames(QStringLiteral("Anna"), QStringLiteral("Per"));
         QString chosen;
@@ -578,12 +583,7 @@ private slots:
     {
         QFETCH(bool, untitled);
         TRecordingDialogs dialogs;
-        if (untitled) {
-            F->mNewClick();
-        } else {
-            TEditorFixture::MakeCase(Case(QStringLiteral("Ekberg.skf")));
-            F->OpenDatabase(Case(QStringLiteral("Ekberg.skf")));
-        }
+        StartCase(untitled);
         SetNames(QStringLiteral("Anna"), QStringLiteral("Per"));
         const QString target = Fx.Root.filePath(QStringLiteral("arkiv/Berg-original.skf"));
         TEditorFixture::MakeCase(target,

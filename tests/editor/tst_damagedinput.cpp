@@ -10,6 +10,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/desktop/RecordingDialogs.h"
+#include "tests/common/FileBytes.h"
 
 #include <QAction>
 #include <QMenu>
@@ -17,18 +18,6 @@
 #include <QTreeWidget>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-void WriteBytes(const QString& file, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(data), data.size());
-}
-
-} // namespace
 
 class TestDamagedInput : public QObject
 {
@@ -99,7 +88,7 @@ class TestDamagedInput : public QObject
         const qsizetype target = pages - 10;
         for (qsizetype i = 0; i < pageSize; ++i)
             data[target * pageSize + i] = char((i * 37 + 11) & 0xff);
-        WriteBytes(file, data);
+        WriteFile(file, data);
     }
 
     // An open that must fail: one clear error, the start page, and the file exactly as it was (a FIFO
@@ -160,13 +149,13 @@ private slots:
         QFile::remove(source);
         QVERIFY(whole.size() > 4096);
         if (kind == QLatin1String("half"))
-            WriteBytes(file, whole.left(whole.size() / 2));
+            WriteFile(file, whole.left(whole.size() / 2));
         else if (kind == QLatin1String("100"))
-            WriteBytes(file, whole.left(100));
+            WriteFile(file, whole.left(100));
         else if (kind == QLatin1String("zeros"))
-            WriteBytes(file, whole.left(100) + QByteArray(whole.size() - 100, '\0'));
+            WriteFile(file, whole.left(100) + QByteArray(whole.size() - 100, '\0'));
         else if (kind == QLatin1String("empty"))
-            WriteBytes(file, QByteArray());
+            WriteFile(file, QByteArray());
         else
             QVERIFY(QDir().mkpath(file));
         ExpectOpenFails(file);
@@ -299,7 +288,7 @@ private slots:
         } else if (damage.startsWith(QLatin1String("symlink")) ||
                    damage.startsWith(QLatin1String("hard link"))) {
             target = Fx.Root.filePath(QStringLiteral("arkiv/Exempel-original.skf"));
-            WriteBytes(target, data);
+            WriteFile(target, data);
             if (damage.endsWith(QLatin1String(" old")))
                 TEditorFixture::MakeCase(target, QStringLiteral("UPDATE System SET Version = 1099"), sample);
             QDir().mkpath(Fx.DataDir);
@@ -308,7 +297,7 @@ private slots:
                                                                  : ::link(from.constData(), to.constData()),
                      0);
         } else {
-            WriteBytes(file, data);
+            WriteFile(file, data);
             if (damage == QLatin1String("empty System"))
                 TEditorFixture::MakeCase(file, QStringLiteral("DELETE FROM System"), sample);
             else if (damage == QLatin1String("future version"))
@@ -487,14 +476,14 @@ private slots:
         const QString file = Case(QStringLiteral("Gammal.skf"));
         TEditorFixture::MakeCase(file, QStringLiteral("UPDATE System SET Version=1099"));
         const QString blocker = Fx.Root.filePath(QStringLiteral("enfil"));
-        WriteBytes(blocker, "ingen mapp");
-        WriteBytes(Case(QStringLiteral("Skiftra.ini")),
-                   "[Skiftra]\r\nRunOnce=1\r\nTmp=" + blocker.toUtf8() + "\r\n");
+        WriteFile(blocker, "ingen mapp");
+        WriteFile(Case(QStringLiteral("Skiftra.ini")),
+                  "[Skiftra]\r\nRunOnce=1\r\nTmp=" + blocker.toUtf8() + "\r\n");
         ExpectOpenFails(file);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(TEditorFixture::Bytes(blocker), QByteArray("ingen mapp"));
-        WriteBytes(Case(QStringLiteral("Skiftra.ini")), "[Skiftra]\r\nRunOnce=1\r\n");
+        WriteFile(Case(QStringLiteral("Skiftra.ini")), "[Skiftra]\r\nRunOnce=1\r\n");
         GoodCaseOpens();
     }
 
@@ -567,8 +556,8 @@ private slots:
         TEditorFixture::MakeCase(b);
         content.replace("%1", a.toUtf8()).replace("%2", b.toUtf8());
         const QString mru = Case(QStringLiteral("Skiftra.mru"));
-        WriteBytes(mru, content);
-        WriteBytes(Case(QStringLiteral("Skiftra.ini")), "[Skiftra]\r\nRunOnce=1\r\n");
+        WriteFile(mru, content);
+        WriteFile(Case(QStringLiteral("Skiftra.ini")), "[Skiftra]\r\nRunOnce=1\r\n");
         TRecordingDialogs dialogs;
         F->show();
         QTRY_COMPARE(F->FrameStart1->StartLabel1->text(), shown.value(0));
@@ -613,7 +602,7 @@ private slots:
         QDir(scratch).removeRecursively();
         content.replace("%R", scratch.toUtf8());
         const QString ini = Case(QStringLiteral("Skiftra.ini"));
-        WriteBytes(ini, content);
+        WriteFile(ini, content);
         TRecordingDialogs dialogs;
         dialogs.UnqueuedAnswer = mrOk;
         FirstRunSetup(F.get());
@@ -640,7 +629,7 @@ private slots:
         QCOMPARE(TEditorFixture::Bytes(ini), after);
         QDir(scratch).removeRecursively();
         // Back to a usable folder, the program goes on.
-        WriteBytes(ini, "[Skiftra]\r\nRunOnce=1\r\n");
+        WriteFile(ini, "[Skiftra]\r\nRunOnce=1\r\n");
         GoodCaseOpens();
     }
 };

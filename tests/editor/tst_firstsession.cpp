@@ -13,6 +13,7 @@
 #include "platform/format/Format.h"
 #include "tests/common/FileModesEnforced.h"
 #include "tests/common/FileSizeLimit.h"
+#include "tests/common/StandInLog.h"
 
 #include <optional>
 #include <QStackedWidget>
@@ -33,11 +34,7 @@ class TestFirstSession : public QObject
     void makeWindow(bool activate = true)
     {
         F.reset();
-        QDir().mkpath(Fx.DataDir);
-        QFile ini(Fx.InData(QStringLiteral("Skiftra.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Skiftra]\r\nRunOnce=1\r\n");
-        ini.close();
+        Fx.WriteSettings();
         F = std::make_unique<TFormMain>();
         F->show();
         if (!activate) {
@@ -329,9 +326,7 @@ private slots:
                 return QStringList{QStringLiteral("(not started)")};
             QFile f(log);
             if (f.open(QIODevice::ReadOnly)) {
-                const QList<QByteArray> parts = f.readAll().split('\0');
-                for (qsizetype i = 0; i + 1 < parts.size(); ++i)
-                    args.append(QString::fromUtf8(parts[i]));
+                args = StandInArgs(f.readAll());
             }
             QFile::remove(log);
             return args;

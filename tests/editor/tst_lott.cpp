@@ -95,61 +95,63 @@ class TestLott : public QObject
         QTRY_VERIFY(!F->TreeChangeDelay->isActive());
     }
 
+    // A lot as "ID name share allotted cash" and an allocation row as "ID/link/type/lot/name/amount",
+    // from the values of its columns in that order, wherever they are read.
+    static QString lotLine(const std::function<QVariant(int)>& column)
+    {
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(column(0).toInt())
+            .arg(column(1).toString(), Money(column(2)), Money(column(3)), Money(column(4)));
+    }
+    static QString rowLine(const std::function<QVariant(int)>& column)
+    {
+        return QStringLiteral("%1/%2/%3/%4/%5/%6")
+            .arg(column(0).toInt())
+            .arg(column(1).toInt())
+            .arg(column(2).toInt())
+            .arg(column(3).toInt())
+            .arg(column(4).toString(), Money(column(5)));
+    }
+
+    using TLineOf = QString (*)(const std::function<QVariant(int)>&);
+
+    // Lines of the file's rows that the query selects, or of the rows a page's table holds.
+    QStringList fileLines(const QString& sql, TLineOf line) const
+    {
+        QStringList lines;
+        TSqlDatabase db;
+        db.Open(File);
+        TSqlStatement q(db, sql);
+        while (q.Step())
+            lines << line([&](int c) { return q.ColumnValue(c); });
+        return lines;
+    }
+    static QStringList shownLines(TDataSet* table, TLineOf line)
+    {
+        QStringList lines;
+        for (int i = 0; i < table->RecordCount(); ++i)
+            lines << line([&](int c) { return table->RowValue(i, c); });
+        return lines;
+    }
+
     // The lots and the allocation rows as the file holds them.
     QStringList fileLots() const
     {
-        QStringList lots;
-        TSqlDatabase db;
-        db.Open(File);
-        TSqlStatement q(db, QStringLiteral("SELECT ID, Namn, Andel, Tilldelas, Kontanter FROM LottArvingar "
-                                           "ORDER BY rowid"));
-        while (q.Step())
-            lots << QStringLiteral("%1 %2 %3 %4 %5")
-                        .arg(q.ColumnValue(0).toInt())
-                        .arg(q.ColumnValue(1).toString(), Money(q.ColumnValue(2)), Money(q.ColumnValue(3)),
-                             Money(q.ColumnValue(4)));
-        return lots;
+        return fileLines(
+            QStringLiteral("SELECT ID, Namn, Andel, Tilldelas, Kontanter FROM LottArvingar ORDER BY rowid"),
+            lotLine);
     }
     QStringList fileRows() const
     {
-        QStringList rows;
-        TSqlDatabase db;
-        db.Open(File);
-        TSqlStatement q(db,
-                        QStringLiteral("SELECT ID, LinkID, Typ, LottArvingarID, Namn, Belopp FROM LottSkifte "
-                                       "ORDER BY ID"));
-        while (q.Step())
-            rows << QStringLiteral("%1/%2/%3/%4/%5/%6")
-                        .arg(q.ColumnValue(0).toInt())
-                        .arg(q.ColumnValue(1).toInt())
-                        .arg(q.ColumnValue(2).toInt())
-                        .arg(q.ColumnValue(3).toInt())
-                        .arg(q.ColumnValue(4).toString(), Money(q.ColumnValue(5)));
-        return rows;
+        return fileLines(
+            QStringLiteral(
+                "SELECT ID, LinkID, Typ, LottArvingarID, Namn, Belopp FROM LottSkifte ORDER BY ID"),
+            rowLine);
     }
     // The same, as the page's tables hold them.
-    QStringList shownLots() const
-    {
-        QStringList lots;
-        for (int i = 0; i < Lots()->RecordCount(); ++i)
-            lots << QStringLiteral("%1 %2 %3 %4 %5")
-                        .arg(Lots()->RowValue(i, 0).toInt())
-                        .arg(Lots()->RowValue(i, 1).toString(), Money(Lots()->RowValue(i, 2)),
-                             Money(Lots()->RowValue(i, 3)), Money(Lots()->RowValue(i, 4)));
-        return lots;
-    }
-    QStringList shownRows() const
-    {
-        QStringList rows;
-        for (int i = 0; i < Rows()->RecordCount(); ++i)
-            rows << QStringLiteral("%1/%2/%3/%4/%5/%6")
-                        .arg(Rows()->RowValue(i, 0).toInt())
-                        .arg(Rows()->RowValue(i, 1).toInt())
-                        .arg(Rows()->RowValue(i, 2).toInt())
-                        .arg(Rows()->RowValue(i, 3).toInt())
-                        .arg(Rows()->RowValue(i, 4).toString(), Money(Rows()->RowValue(i, 5)));
-        return rows;
-    }
+    QStringList shownLots() const { return shownLines(Lots(), lotLine); }
+    QStringList shownRows() const { return shownLines(Rows(), rowLine); }
+
     // The enabled command buttons: c connect, d disconnect, v divide, l settlement, x remove, t text.
     QString enabledButtons() const
     {
@@ -319,11 +321,7 @@ private slots:
     void init()
     {
         QDir(Fx.DataDir).removeRecursively();
-        QDir().mkpath(Fx.DataDir);
-        QFile ini(Fx.DataDir + QStringLiteral("/Skiftra.ini"));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Skiftra]\r\nRunOnce=1\r\n");
-        ini.close();
+        Fx.WriteSettings();
         F = std::make_unique<TFormMain>();
         F->resize(1000, 600);
         F->show();
@@ -706,7 +704,8 @@ private slots:
         // The database's own sentence names the file and ends with the trigger's reason.
         const QString expected = QString(message).replace(
             QStringLiteral("nekad av testet."),
-            QStringLiteral("En ändring i filen \"%1\" bryter mot en regel i databasen. (SQLite: nekad av testet).")
+            QStringLiteral(
+                "En ändring i filen \"%1\" bryter mot en regel i databasen. (SQLite: nekad av testet).")
                 .arg(File));
         QCOMPARE(Dialogs->Messages()[0].Text, expected);
         QCOMPARE(Dialogs->Messages()[0].Type, TMsgDlgType::Error);

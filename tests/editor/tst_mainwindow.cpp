@@ -8,6 +8,7 @@
 #include "foundation/Global.h"
 #include "platform/dbctrls/DBNavigator.h"
 #include "platform/desktop/RecordingDialogs.h"
+#include "tests/common/StandInLog.h"
 
 #include <QAction>
 #include <QDialog>
@@ -464,10 +465,7 @@ private slots:
         QTRY_VERIFY(QFile::exists(log));
         QFile f(log);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QStringList args;
-        const QList<QByteArray> parts = f.readAll().split('\0');
-        for (qsizetype i = 0; i + 1 < parts.size(); ++i)
-            args.append(QString::fromUtf8(parts[i]));
+        const QStringList args = StandInArgs(f.readAll());
         QCOMPARE(args, expected);
         QCOMPARE(dialogs.Calls.size(), 0);
         QFile::remove(path);
@@ -486,9 +484,7 @@ private slots:
             QStringList args;
             QFile f(log);
             if (f.open(QIODevice::ReadOnly)) {
-                const QList<QByteArray> parts = f.readAll().split('\0');
-                for (qsizetype i = 0; i + 1 < parts.size(); ++i)
-                    args.append(QString::fromUtf8(parts[i]));
+                args = StandInArgs(f.readAll());
             }
             return args;
         };
@@ -524,10 +520,8 @@ private slots:
             QFile mru(Fx.DataDir + QStringLiteral("/Skiftra.mru"));
             QVERIFY(mru.open(QIODevice::WriteOnly));
             mru.write(file.toUtf8() + "\r\n/finns/inte.skf\r\n");
-            QFile ini(Fx.DataDir + QStringLiteral("/Skiftra.ini"));
-            QVERIFY(ini.open(QIODevice::WriteOnly));
-            ini.write("[Skiftra]\r\nRunOnce=1\r\n");
         }
+        Fx.WriteSettings();
         TRecordingDialogs dialogs;
         F->show();
         QTRY_COMPARE(F->FrameStart1->StartLabel1->text(), QStringLiteral("Ek.skf"));

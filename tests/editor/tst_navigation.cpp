@@ -103,11 +103,7 @@ class TestNavigation : public QObject
     void makeWindow(const QByteArray& settings = QByteArray())
     {
         F.reset();
-        QDir().mkpath(Fx.DataDir);
-        QFile ini(Fx.DataDir + QStringLiteral("/Skiftra.ini"));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Skiftra]\r\nRunOnce=1\r\n" + settings);
-        ini.close();
+        Fx.WriteSettings(settings);
         F = std::make_unique<TFormMain>();
         // The stand-ins take the places of the pages the window made.
         for (TPageFrame* page :
@@ -138,12 +134,8 @@ class TestNavigation : public QObject
     // A case made from the template and changed by sql, opened in the window.
     void openCase(const QString& sql)
     {
-        File = Fx.DataDir + QStringLiteral("/Lind.skf");
-        TEditorFixture::MakeCase(File, sql);
-        F->OpenDatabase(File);
-        QVERIFY(F->IsDatabaseOpen());
-        QTRY_COMPARE(F->PageControl->currentIndex(), 1);
-        QTest::qWait(80); // the opening's own move through the tree has settled
+        File = Fx.InData(QStringLiteral("Lind.skf"));
+        TEditorFixture::OpenCase(F.get(), File, sql);
     }
     QVariant fileValue(const QString& sql) const { return TEditorFixture::Value(File, sql); }
 

@@ -8,6 +8,9 @@
 #include "editor/fTid.h"
 #include "platform/desktop/NativeWindows.h"
 #include "platform/desktop/RecordingDialogs.h"
+#include "tests/common/FileBytes.h"
+#include "tests/common/OfficeConvert.h"
+#include "tests/common/StandInLog.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -34,29 +37,10 @@ void CopyTree(const QString& from, const QString& to)
     }
 }
 
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(bytes);
-}
-
 // The text of an RTF file as LibreOffice reads it.
 QString OfficeText(const QString& rtf, const QString& work)
 {
-    const QString profile = QUrl::fromLocalFile(work + QStringLiteral("/profile")).toString();
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("soffice"),
-            {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-             QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-             QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"),
-             work + QStringLiteral("/txt"), rtf});
-    if (!p.waitForFinished(240000))
-        return QString();
-    QFile f(work + QStringLiteral("/txt/") + QFileInfo(rtf).completeBaseName() + QStringLiteral(".txt"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    return QString::fromUtf8(ReadAll(OfficeConvert(work, rtf, QStringLiteral("txt:Text (encoded):UTF8"))));
 }
 
 } // namespace
@@ -69,26 +53,7 @@ class TestPrintDialog : public QObject
     QString StandIn, LogFile, CaseFile;
 
     // The arguments the stand-in was started with, or nullopt when it was not started in time.
-    std::optional<QStringList> Received(int waitMs = 20000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!QFile::exists(LogFile)) {
-            if (timer.elapsed() > waitMs)
-                return std::nullopt;
-            QTest::qWait(20);
-        }
-        QFile f(LogFile);
-        if (!f.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        QStringList args;
-        const QList<QByteArray> parts = f.readAll().split('\0');
-        for (qsizetype i = 0; i + 1 < parts.size(); ++i)
-            args.append(QString::fromUtf8(parts[i]));
-        f.close();
-        QFile::remove(LogFile);
-        return args;
-    }
+    std::optional<QStringList> Received(int waitMs = 20000) { return WaitForStandInArgs(LogFile, waitMs); }
 
 private slots:
     void initTestCase()
@@ -111,12 +76,12 @@ private slots:
         qputenv("XDG_DATA_DIRS", Fx.Root.filePath(QStringLiteral("none")).toLocal8Bit());
         qputenv("XDG_CONFIG_DIRS", Fx.Root.filePath(QStringLiteral("none")).toLocal8Bit());
         qunsetenv("XDG_CURRENT_DESKTOP");
-        WriteBytes(data + QStringLiteral("/applications/mimeapps.list"),
-                   "[Default Applications]\napplication/rtf=standin-rtf.desktop;\n");
-        WriteBytes(data + QStringLiteral("/applications/standin-rtf.desktop"),
-                   QStringLiteral("[Desktop Entry]\nType=Application\nName=RTF\nExec=%1 %2 %f\n")
-                       .arg(StandIn, RtfAppMark)
-                       .toUtf8());
+        WriteFile(data + QStringLiteral("/applications/mimeapps.list"),
+                  "[Default Applications]\napplication/rtf=standin-rtf.desktop;\n");
+        WriteFile(data + QStringLiteral("/applications/standin-rtf.desktop"),
+                  QStringLiteral("[Desktop Entry]\nType=Application\nName=RTF\nExec=%1 %2 %f\n")
+                      .arg(StandIn, RtfAppMark)
+                      .toUtf8());
         CaseFile = Fx.InData(QStringLiteral("exempel.skf"));
     }
 
@@ -137,7 +102,7 @@ private slots:
         QFile::remove(CaseFile);
         QVERIFY(QFile::copy(QStringLiteral(SKIFTRA_PROGRAM_DIR "/exempel.skf"), CaseFile));
         QFile::setPermissions(CaseFile, QFile::ReadOwner | QFile::WriteOwner);
-        WriteBytes(
+        WriteFile(
             Fx.InData(QStringLiteral("Skiftra.ini")),
             QStringLiteral("[Skiftra]\r\nRunOnce=1\r\nSkiftraMall=BODELNINGSAVTAL.rtf\r\nOrdbehandlare=%1\r\n"
                            "AnnanOrdbehandlare=%2\r\n")
@@ -231,17 +196,18 @@ private slots:
     {
         QFile::remove(LogFile);
         QDir().mkpath(Fx.DataDir);
-        TEditorFixture::MakeCase(CaseFile,
-                                 QStringLiteral("DELETE FROM Tid; INSERT INTO Tid (ID, Datum, Atgard, Minuter, "
-                                                "Utlagg, Summa) VALUES (90001, '2024-03-01', 'Möte om "
-                                                "bodelningen – Åsa', 90, NULL, 900), (90002, '2024-03-04', "
-                                                "'Ansökan till tingsrätten', 30, 450, 750);"),
-                                 QStringLiteral(SKIFTRA_PROGRAM_DIR "/exempel.skf"));
-        WriteBytes(Fx.InData(QStringLiteral("Skiftra.ini")),
-                   QStringLiteral("[Skiftra]\r\nRunOnce=1\r\nTimtaxa=600\r\nOrdbehandlare=2\r\n"
-                                  "AnnanOrdbehandlare=%1\r\n")
-                       .arg(StandIn)
-                       .toUtf8());
+        TEditorFixture::MakeCase(
+            CaseFile,
+            QStringLiteral("DELETE FROM Tid; INSERT INTO Tid (ID, Datum, Atgard, Minuter, "
+                           "Utlagg, Summa) VALUES (90001, '2024-03-01', 'Möte om "
+                           "bodelningen – Åsa', 90, NULL, 900), (90002, '2024-03-04', "
+                           "'Ansökan till tingsrätten', 30, 450, 750);"),
+            QStringLiteral(SKIFTRA_PROGRAM_DIR "/exempel.skf"));
+        WriteFile(Fx.InData(QStringLiteral("Skiftra.ini")),
+                  QStringLiteral("[Skiftra]\r\nRunOnce=1\r\nTimtaxa=600\r\nOrdbehandlare=2\r\n"
+                                 "AnnanOrdbehandlare=%1\r\n")
+                      .arg(StandIn)
+                      .toUtf8());
 
         TRecordingDialogs dialogs;
         TFormMain F;

@@ -48,10 +48,7 @@ private slots:
             QSKIP("needs an X server");
         AppFormatSettings = TFormatSettings::Swedish();
         Dialogs = std::make_unique<TRecordingDialogs>();
-        QDir().mkpath(Fx.DataDir);
-        QFile ini(Fx.DataDir + QStringLiteral("/Skiftra.ini"));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Skiftra]\r\nRunOnce=1\r\n");
+        Fx.WriteSettings();
     }
 
     void init()

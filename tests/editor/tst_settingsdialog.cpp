@@ -211,8 +211,7 @@ private slots:
         QCOMPARE(dialog.EditDB->text(), Fx.DataDir);
         QCOMPARE(dialog.EditMinaMallar->text(), Fx.DataDir + QStringLiteral("/Mallar"));
         QCOMPARE(dialog.EditTmp->text(), Fx.DataDir + QStringLiteral("/Tmp"));
-        QCOMPARE(dialog.EditMallar->text(),
-                 Fx.ProgramFolder + QStringLiteral("/Mallar"));
+        QCOMPARE(dialog.EditMallar->text(), Fx.ProgramFolder + QStringLiteral("/Mallar"));
         QCOMPARE(dialog.ComboBoxNumberFormat->currentIndex(), 0);
         QCOMPARE(dialog.ComboBoxFont->currentIndex(), 0);
         QVERIFY(!QFile::exists(IniFile()));
@@ -722,11 +721,7 @@ private slots:
     void init()
     {
         QDir(Fx.DataDir).removeRecursively();
-        QDir().mkpath(Fx.DataDir);
-        QFile ini(Fx.InData(QStringLiteral("Skiftra.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Skiftra]\r\nRunOnce=1\r\nCenterDialog=0\r\n");
-        ini.close();
+        Fx.WriteSettings("CenterDialog=0\r\n");
         SetFormScale(0);
         F = std::make_unique<TFormMain>();
         F->show();

@@ -5,6 +5,7 @@
 
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
+#include "tests/common/OfficeConvert.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -112,21 +113,7 @@ int main(int argc, char** argv)
     f.open(QIODevice::WriteOnly);
     f.write(rtf);
     f.close();
-    const QString profile = QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString();
-    auto convert = [&](const QString& target) {
-        QProcess p;
-        QElapsedTimer t;
-        t.start();
-        p.start(QStringLiteral("soffice"),
-                {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                 QStringLiteral("--convert-to"), target, QStringLiteral("--outdir"),
-                 dir.filePath(QStringLiteral("out")), file});
-        p.waitForFinished(-1);
-        return double(t.nsecsElapsed()) / 1e9;
-    };
-    // The first start sets up the profile; its time is not counted.
-    convert(QStringLiteral("txt:Text (encoded):UTF8"));
-    const double lo = convert(QStringLiteral("rtf:Rich Text Format"));
+    const double lo = OfficeResaveSeconds(dir.path(), file);
     std::printf("LibreOffice rtf to rtf: %.2f s  (%.0f times our read and write)\n", lo,
                 lo / (readS + writeS));
     return 0;

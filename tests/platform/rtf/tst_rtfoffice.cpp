@@ -4,6 +4,7 @@
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 #include "platform/rtf/WPRichText.h"
+#include "tests/common/OfficeConvert.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -17,23 +18,6 @@
 #include <QtTest>
 
 namespace {
-
-// Converts a file with LibreOffice in a private profile, so that tests can run side by side.
-QString Convert(const QTemporaryDir& dir, const QString& file, const QString& filter, const QString& ext)
-{
-    const QString profile = QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString();
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("soffice"),
-            {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-             QStringLiteral("--norestore"), QStringLiteral("--convert-to"), filter,
-             QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")), file});
-    if (!p.waitForFinished(240000))
-        return QString();
-    const QString out =
-        dir.filePath(QStringLiteral("out/") + QFileInfo(file).completeBaseName() + QLatin1Char('.') + ext);
-    return QFile::exists(out) ? out : QString();
-}
 
 QString ReadText(const QString& file)
 {
@@ -55,7 +39,7 @@ QStringList WordBoxes(const QTemporaryDir& dir, const QString& file)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-bbox"), Convert(dir, file, QStringLiteral("pdf"), QStringLiteral("pdf")),
+            {QStringLiteral("-bbox"), OfficeConvert(dir.path(), file, QStringLiteral("pdf")),
              QStringLiteral("-")});
     p.waitForFinished(60000);
     QStringList out;
@@ -196,7 +180,7 @@ void TestRtfOffice::officeReadsWhatWeWrite()
     dest.SaveToFile(file);
 
     // The text as LibreOffice reads it: every letter, the table cells, the Swedish letters.
-    const QString txt = Convert(dir, file, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt"));
+    const QString txt = OfficeConvert(dir.path(), file, QStringLiteral("txt:Text (encoded):UTF8"));
     QVERIFY2(!txt.isEmpty(), "LibreOffice made no text file");
     QString text = ReadText(txt);
     text.remove(QChar(0xFEFF));
@@ -209,7 +193,7 @@ void TestRtfOffice::officeReadsWhatWeWrite()
     QCOMPARE(text, expected);
 
     // The pages: one per letter, each with the header, and its footer numbered from 1.
-    const QString pdf = Convert(dir, file, QStringLiteral("pdf"), QStringLiteral("pdf"));
+    const QString pdf = OfficeConvert(dir.path(), file, QStringLiteral("pdf"));
     QVERIFY2(!pdf.isEmpty(), "LibreOffice made no PDF");
     QStringList pages = PdfText(pdf).split(QLatin1Char('\f'));
     while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
@@ -231,7 +215,7 @@ void TestRtfOffice::officeReadsWhatWeWrite()
     QCOMPARE(list.count(QRegularExpression(QStringLiteral("image\\s+40\\s+20"))), 3);
 
     // the check boxes are form check boxes to LibreOffice
-    const QString fodt = Convert(dir, file, QStringLiteral("fodt"), QStringLiteral("fodt"));
+    const QString fodt = OfficeConvert(dir.path(), file, QStringLiteral("fodt"));
     QVERIFY(!fodt.isEmpty());
     QCOMPARE(ReadText(fodt).count(QStringLiteral("field:type=\"vnd.oasis.opendocument.field.FORMCHECKBOX\"")),
              6);
@@ -256,7 +240,7 @@ void TestRtfOffice::officeResavesIntoTheSameModel()
     const QString file = dir.filePath(QStringLiteral("ours.rtf"));
     TRtfWriter().WriteFile(ours, file);
     QDir().mkpath(dir.filePath(QStringLiteral("lo")));
-    const QString resaved = Convert(dir, file, QStringLiteral("rtf:Rich Text Format"), QStringLiteral("rtf"));
+    const QString resaved = OfficeConvert(dir.path(), file, QStringLiteral("rtf:Rich Text Format"));
     QVERIFY(!resaved.isEmpty());
     TRtfDocument theirs;
     TRtfReader().ReadFile(resaved, theirs);
@@ -278,7 +262,7 @@ void TestRtfOffice::officeKeepsTemplateFormatting()
     const QString file = dir.filePath(QStringLiteral("ours.rtf"));
     TRtfWriter().WriteFile(ours, file);
 
-    const QString txt = Convert(dir, file, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt"));
+    const QString txt = OfficeConvert(dir.path(), file, QStringLiteral("txt:Text (encoded):UTF8"));
     QVERIFY2(!txt.isEmpty(), "LibreOffice made no text file");
     QString text = ReadText(txt);
     text.remove(QChar(0xFEFF));
@@ -288,13 +272,13 @@ void TestRtfOffice::officeKeepsTemplateFormatting()
                        "rader på sidan.\nTillgång\tBil\t120 000\nSammanslagen rubrik\nHöger\n"
                        "Lodrät\nB2\nC2\n\nB3\nC3\nSista raden på sidan 1\nSidan 2 é €\n"));
 
-    const QString resaved = Convert(dir, file, QStringLiteral("rtf:Rich Text Format"), QStringLiteral("rtf"));
+    const QString resaved = OfficeConvert(dir.path(), file, QStringLiteral("rtf:Rich Text Format"));
     QVERIFY(!resaved.isEmpty());
     TRtfDocument theirs;
     TRtfReader().ReadFile(resaved, theirs);
     QCOMPARE(Formatting(theirs), Formatting(ours));
 
-    const QString pdf = Convert(dir, file, QStringLiteral("pdf"), QStringLiteral("pdf"));
+    const QString pdf = OfficeConvert(dir.path(), file, QStringLiteral("pdf"));
     QVERIFY2(!pdf.isEmpty(), "LibreOffice made no PDF");
     const QStringList pages = PdfText(pdf).split(QLatin1Char('\f'));
     QVERIFY(pages.size() >= 2);
@@ -362,7 +346,7 @@ void TestRtfOffice::everyLetterStartsAnew()
     }
     const QString file = dir.filePath(QStringLiteral("serie.rtf"));
     dest.SaveToFile(file);
-    const QString pdf = Convert(dir, file, QStringLiteral("pdf"), QStringLiteral("pdf"));
+    const QString pdf = OfficeConvert(dir.path(), file, QStringLiteral("pdf"));
     QVERIFY2(!pdf.isEmpty(), "LibreOffice made no PDF");
     QStringList pages = PdfText(pdf).split(QLatin1Char('\f'));
     while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
@@ -425,10 +409,10 @@ void TestRtfOffice::officeShowsTheTemplatesHeaders()
     const QString copied = dir.filePath(QStringLiteral("copied.rtf"));
     dest.SaveToFile(copied);
 
-    const QString expected = PdfText(Convert(dir, templ, QStringLiteral("pdf"), QStringLiteral("pdf")));
+    const QString expected = PdfText(OfficeConvert(dir.path(), templ, QStringLiteral("pdf")));
     QVERIFY2(expected.contains(QStringLiteral("Text sida 2")), qPrintable(expected));
-    QCOMPARE(PdfText(Convert(dir, ours, QStringLiteral("pdf"), QStringLiteral("pdf"))), expected);
-    QCOMPARE(PdfText(Convert(dir, copied, QStringLiteral("pdf"), QStringLiteral("pdf"))), expected);
+    QCOMPARE(PdfText(OfficeConvert(dir.path(), ours, QStringLiteral("pdf"))), expected);
+    QCOMPARE(PdfText(OfficeConvert(dir.path(), copied, QStringLiteral("pdf"))), expected);
 }
 
 void TestRtfOffice::addedFileKeepsItsNumbering()
@@ -461,8 +445,7 @@ void TestRtfOffice::addedFileKeepsItsNumbering()
     const QString both = dir.filePath(QStringLiteral("both.rtf"));
     source.SaveToFile(both);
     const auto text = [&](const QString& file) {
-        QString t =
-            ReadText(Convert(dir, file, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt")));
+        QString t = ReadText(OfficeConvert(dir.path(), file, QStringLiteral("txt:Text (encoded):UTF8")));
         return t.remove(QChar(0xFEFF));
     };
     const QString expected = text(sos) + text(tmpl);
@@ -481,7 +464,7 @@ void TestRtfOffice::appendedLetterKeepsItsBulletFont()
     dest.FastAppendText(letter, true, wpCreateNewPage);
     const QString file = dir.filePath(QStringLiteral("serie.rtf"));
     dest.SaveToFile(file);
-    const QString fodt = ReadText(Convert(dir, file, QStringLiteral("fodt"), QStringLiteral("fodt")));
+    const QString fodt = ReadText(OfficeConvert(dir.path(), file, QStringLiteral("fodt")));
     const QRegularExpression bullet(QStringLiteral("<text:list-level-style-bullet text:level=\"1\".*?"
                                                    "</text:list-level-style-bullet>"),
                                     QRegularExpression::DotMatchesEverythingOption);
@@ -542,19 +525,18 @@ void TestRtfOffice::officeShowsWordFilesAlike()
     const QString ours = dir.filePath(QStringLiteral("ours.rtf"));
     doc.SaveToFile(ours);
     const auto text = [&](const QString& file) {
-        QString t =
-            ReadText(Convert(dir, file, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt")));
+        QString t = ReadText(OfficeConvert(dir.path(), file, QStringLiteral("txt:Text (encoded):UTF8")));
         return t.remove(QChar(0xFEFF));
     };
     const QString expectedText = text(original);
     QVERIFY2(expectedText.size() > 20, qPrintable(expectedText));
     QCOMPARE(text(ours), expectedText);
-    const QString expected = PdfText(Convert(dir, original, QStringLiteral("pdf"), QStringLiteral("pdf")));
+    const QString expected = PdfText(OfficeConvert(dir.path(), original, QStringLiteral("pdf")));
     QStringList expectedPages = expected.split(QLatin1Char('\f'));
     while (!expectedPages.isEmpty() && expectedPages.last().trimmed().isEmpty())
         expectedPages.removeLast();
     QCOMPARE(expectedPages.size(), pages);
-    QCOMPARE(PdfText(Convert(dir, ours, QStringLiteral("pdf"), QStringLiteral("pdf"))), expected);
+    QCOMPARE(PdfText(OfficeConvert(dir.path(), ours, QStringLiteral("pdf"))), expected);
 }
 
 QTEST_MAIN(TestRtfOffice)

@@ -1,7 +1,1 @@
-INSERT INTO Person1 (ID, Pnr, Namn, Tilltal, Adress1, Adress2, Postnr, Ort) VALUES
-  (1, '19800101-1234', 'Åsa Łucja Berg', 'Åsa', 'Storgatan 1', 'lgh 1101', '111 22', 'Stockholm');
-INSERT INTO Person2 (ID, Pnr, Namn, Tilltal, Adress1, Adress2, Postnr, Ort) VALUES
-  (2, '19790202-4321', 'Örjan Ωmega Berg', 'Örjan', 'Lillgatan 2', '', '222 33', 'Malmö');
-INSERT INTO Skf (ID, CivilID, UnderAktenskap, Skiftrasalternativ, JamkningProcent, GiftDatum,
-  AnsokanID, AnsokanDatum, Tingsratt, Malnummer, Betanketid, DomDatum)
-  VALUES (3, 1, 0, 0, 0, '2004-06-19', 2, '2024-02-05', '', '', 1, NULL);
+UPDATE Skf SET AnsokanID = 2, Tingsratt = '', Malnummer = '', DomDatum = NULL;
