@@ -416,10 +416,21 @@ bool StartProgram(const QString& Program, const QStringList& Arguments)
 
 // ---- The hand-off --------------------------------------------------------------------------
 
-bool PennixPresent()
+namespace {
+
+// Starts the companion word processor on FileName with Switches or, where it is not in the program
+// folder (it is a separate program), the desktop's program for RTF files on FileName alone, the
+// switches being the companion's own; false when neither is there.
+bool StartPennix(const QString& FileName, const QStringList& Switches)
 {
-    return QFileInfo(AppSettings->GetExeDir() + PennixExe).isFile();
+    const QString pennix = AppSettings->GetExeDir() + PennixExe;
+    if (!QFileInfo(pennix).isFile())
+        return OpenInRtfApplication(FileName);
+    StartProgram(pennix, QStringList{FileName} + Switches);
+    return true;
 }
+
+} // namespace
 
 bool OpenInRtfApplication(const QString& FileName)
 {
@@ -438,18 +449,13 @@ void OpenInWordProcessor(const QString& FileName)
         OpenInWord(FileName);
         return;
     }
-    if (choice == 0 && !PennixPresent()) {
-        // Without the companion word processor the desktop's program for RTF files serves.
-        if (!OpenInRtfApplication(FileName))
-            Dialogs().MessageDlg(nullptr, QString(), WordprocessorSettingsMissing(), TMsgDlgType::Information,
-                                 mbOK);
+    if (choice == 0 && StartPennix(FileName, {}))
         return;
-    }
-    const QString program = choice == 0 ? AppSettings->GetExeDir() + PennixExe : AppSettings->GetOther();
-    if (!program.isEmpty() && QFileInfo(program).isFile()) {
+    const QString other = AppSettings->GetOther();
+    if (choice != 0 && !other.isEmpty() && QFileInfo(other).isFile()) {
         // The file goes over as one argument; an empty name still passes one (empty) argument,
         // which starts the program without a document.
-        StartProgram(program, {FileName});
+        StartProgram(other, {FileName});
         return;
     }
     Dialogs().MessageDlg(nullptr, QString(), WordprocessorSettingsMissing(), TMsgDlgType::Information, mbOK);
@@ -457,15 +463,7 @@ void OpenInWordProcessor(const QString& FileName)
 
 void OpenInPennix(const QString& FileName, const QString& Params)
 {
-    // Without the companion word processor the document goes to the desktop's program for RTF
-    // files; the switches are the companion's own and are not passed on.
-    if (!PennixPresent()) {
-        OpenInRtfApplication(FileName);
-        return;
-    }
-    QStringList args{FileName};
-    args += Params.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    StartProgram(AppSettings->GetExeDir() + PennixExe, args);
+    StartPennix(FileName, Params.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
 void OpenInWord(const QString& FileName)

@@ -3,16 +3,15 @@
 // Hands a generated document to a word processor: the one chosen in the settings ("Ordbehandlare":
 // 0 the companion word processor Pennix.exe in the program folder, 1 Microsoft Word, any other
 // value the program in "AnnanOrdbehandlare"), or always the companion word processor for label and
-// check-box documents. None of these wait for the started program.
+// check-box documents. Where the companion word processor is not in the program folder (it is a
+// separate program), every hand-off meant for it goes to the desktop's program for RTF files. None
+// of these wait for the started program.
 
 #include <memory>
 #include <QStringList>
 #include <QVariant>
 #include <stdexcept>
 
-// Whether the companion word processor lies in the program folder. Where it does not (it is a
-// separate program), every hand-off meant for it goes to the desktop's program for RTF files.
-bool PennixPresent();
 // Opens FileName in the desktop's default program for RTF files (an empty name starts it without
 // a document); false when the desktop names none that exists.
 bool OpenInRtfApplication(const QString& FileName);

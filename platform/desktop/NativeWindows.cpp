@@ -139,28 +139,6 @@ bool RestoreWindow(TWindowId window)
     return mapped || iconic;
 }
 
-void BringWindowToTop(TWindowId window)
-{
-    xcb_connection_t* c = Connection();
-    if (!c || window == 0)
-        return;
-    const uint32_t above = XCB_STACK_MODE_ABOVE;
-    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-    // A window manager decides the stacking of the windows it manages; _NET_ACTIVE_WINDOW asks it
-    // to raise and activate this one (source 2: a request on the user's behalf).
-    xcb_client_message_event_t event;
-    memset(&event, 0, sizeof(event));
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = Atom(c, "_NET_ACTIVE_WINDOW");
-    event.data.data32[0] = 2;
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(c);
-}
-
 namespace {
 
 // A request about window to the window manager, which listens on the root window.
@@ -182,6 +160,18 @@ void AskWindowManager(xcb_connection_t* c, TWindowId window, const QByteArray& t
 }
 
 } // namespace
+
+void BringWindowToTop(TWindowId window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || window == 0)
+        return;
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    // A window manager decides the stacking of the windows it manages; _NET_ACTIVE_WINDOW asks it
+    // to raise and activate this one (source 2: a request on the user's behalf).
+    AskWindowManager(c, window, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME});
+}
 
 void MinimiseWindow(TWindowId window)
 {

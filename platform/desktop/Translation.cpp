@@ -1,7 +1,7 @@
 #include "platform/desktop/Translation.h"
 
+#include <cstring>
 #include <QApplication>
-#include <QHash>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -164,22 +164,6 @@ const TText PlatformTexts[] = {
     {"QCalendarWidget", "Week", "Vecka"},
 };
 
-QString Key(const char* context, const char* sourceText)
-{
-    return QString::fromUtf8(context) + QChar(0) + QString::fromUtf8(sourceText);
-}
-
-const QHash<QString, QString>& Texts()
-{
-    static const QHash<QString, QString> texts = [] {
-        QHash<QString, QString> all;
-        for (const TText& text : PlatformTexts)
-            all.insert(Key(text.Context, text.Source), QString::fromUtf8(text.Swedish));
-        return all;
-    }();
-    return texts;
-}
-
 class TSwedishPlatformTexts : public QTranslator
 {
 public:
@@ -189,7 +173,7 @@ public:
     {
         (void)disambiguation;
         (void)n;
-        return context && sourceText ? SwedishPlatformText(context, sourceText) : QString();
+        return SwedishPlatformText(context, sourceText);
     }
     bool isEmpty() const override { return false; }
 };
@@ -198,7 +182,12 @@ public:
 
 QString SwedishPlatformText(const char* context, const char* sourceText)
 {
-    return Texts().value(Key(context, sourceText));
+    if (!context || !sourceText)
+        return QString();
+    for (const TText& text : PlatformTexts)
+        if (std::strcmp(text.Context, context) == 0 && std::strcmp(text.Source, sourceText) == 0)
+            return QString::fromUtf8(text.Swedish);
+    return QString();
 }
 
 bool InstallSwedishTranslation()

@@ -55,6 +55,15 @@ class TestPrintDialog : public QObject
     // The arguments the stand-in was started with, or nullopt when it was not started in time.
     std::optional<QStringList> Received(int waitMs = 20000) { return WaitForStandInArgs(LogFile, waitMs); }
 
+    // The settings with the given lines, the word processor choice and the stand-in as the other
+    // word processor.
+    void WriteSettings(const QString& lines, int choice) const
+    {
+        Fx.WriteSettings(QStringLiteral("%1Ordbehandlare=%2\r\nAnnanOrdbehandlare=%3\r\n")
+                             .arg(lines, QString::number(choice), StandIn)
+                             .toUtf8());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -98,17 +107,8 @@ private slots:
         QFETCH(int, choice);
         QFETCH(QString, mark);
         QFile::remove(LogFile);
-        QDir().mkpath(Fx.DataDir);
-        QFile::remove(CaseFile);
-        QVERIFY(QFile::copy(QStringLiteral(SKIFTRA_PROGRAM_DIR "/exempel.skf"), CaseFile));
-        QFile::setPermissions(CaseFile, QFile::ReadOwner | QFile::WriteOwner);
-        WriteFile(
-            Fx.InData(QStringLiteral("Skiftra.ini")),
-            QStringLiteral("[Skiftra]\r\nRunOnce=1\r\nSkiftraMall=BODELNINGSAVTAL.rtf\r\nOrdbehandlare=%1\r\n"
-                           "AnnanOrdbehandlare=%2\r\n")
-                .arg(choice)
-                .arg(StandIn)
-                .toUtf8());
+        TEditorFixture::MakeCase(CaseFile, QString(), QStringLiteral(SKIFTRA_PROGRAM_DIR "/exempel.skf"));
+        WriteSettings(QStringLiteral("SkiftraMall=BODELNINGSAVTAL.rtf\r\n"), choice);
 
         // No box may block the run; none is expected.
         TRecordingDialogs dialogs;
@@ -195,7 +195,6 @@ private slots:
     void timeReportReachesWordProcessor()
     {
         QFile::remove(LogFile);
-        QDir().mkpath(Fx.DataDir);
         TEditorFixture::MakeCase(
             CaseFile,
             QStringLiteral("DELETE FROM Tid; INSERT INTO Tid (ID, Datum, Atgard, Minuter, "
@@ -203,11 +202,7 @@ private slots:
                            "bodelningen – Åsa', 90, NULL, 900), (90002, '2024-03-04', "
                            "'Ansökan till tingsrätten', 30, 450, 750);"),
             QStringLiteral(SKIFTRA_PROGRAM_DIR "/exempel.skf"));
-        WriteFile(Fx.InData(QStringLiteral("Skiftra.ini")),
-                  QStringLiteral("[Skiftra]\r\nRunOnce=1\r\nTimtaxa=600\r\nOrdbehandlare=2\r\n"
-                                 "AnnanOrdbehandlare=%1\r\n")
-                      .arg(StandIn)
-                      .toUtf8());
+        WriteSettings(QStringLiteral("Timtaxa=600\r\n"), 2);
 
         TRecordingDialogs dialogs;
         TFormMain F;
