@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cmath>
 #include <limits>
 
 const QString MsgTemplateStage =
@@ -171,7 +170,6 @@ void TFormOrd::FormCreate()
     FloatFormat = AppSettings ? AppSettings->GetFloatFormat() : QStringLiteral("#,##0");
     SparaFont = AppSettings && AppSettings->GetStringValue(QStringLiteral("SparaFont")) == QLatin1String("1");
     wptMerge.Mode = wpIgnorePageHeightMode;
-    using namespace std::placeholders;
     wptMerge.OnMailMergeGetText = [this](TWPSuperMerge* s, const QString& n, TWPMMInsertTextContents& c) {
         wptMergeMailMergeGetText(s, n, c);
     };
@@ -249,7 +247,6 @@ void TFormOrd::CreateLetterFromTemplate(const QString& doc, const QString& templ
             if (TRtfSection* section = wptDest.FastAppendText(wptLetter, true, wpCreateNewPage))
                 section->Select = wpsec_ResetOutlineNums | wpsec_ResetPageNumber;
         }
-        CurrentAddress = nullptr;
         wptDest.DefaultAttr().Assign(wptSource.DefaultAttr());
         if (CheckBox)
             InsertCheckBoxes();

@@ -321,60 +321,35 @@ void TFormMake::TabSheetAddressShow()
 
 // ---- Addressees --------------------------------------------------------------------------------
 
-void TFormMake::AddEntry(QListWidget* List, std::unique_ptr<TAddress> Address, bool Sorted)
+void TFormMake::AddEntry(QListWidget* List, const TAddress& Address)
 {
-    // The entry shows the name as it is: every character of it reaches the document.
-    auto* item = new QListWidgetItem(Address->FN);
-    item->setData(AddressRole, QVariant::fromValue(static_cast<const void*>(Address.get())));
-    List->insertItem(Sorted ? SortedIndex(List, Address->FN) : List->count(), item);
-    Addresses.push_back(std::move(Address));
+    // The entry shows the name as it is: every character of it reaches the document. The address
+    // book's entries stand in name order, the persons' in the case's.
+    auto owned = std::make_unique<TAddress>(Address);
+    auto* item = new QListWidgetItem(owned->FN);
+    item->setData(AddressRole, QVariant::fromValue(static_cast<const void*>(owned.get())));
+    List->insertItem(List == ListBoxAddresses ? SortedIndex(List, owned->FN) : List->count(), item);
+    Addresses.push_back(std::move(owned));
 }
 
-void TFormMake::AddGeneralAddress(QListWidget* List)
+void TFormMake::AddNamedAddress(QListWidget* List, const TAddress& Address)
 {
-    auto address = std::make_unique<TAddress>();
-    address->FN = General;
-    AddEntry(List, std::move(address), List == ListBoxAddresses);
-}
-
-void TFormMake::AddPersonAddress(const QString& N, const QString& A1, const QString& A2, const QString& P,
-                                 const QString& O)
-{
-    if (CharacterCount(N) < 2)
-        return;
-    auto address = std::make_unique<TAddress>();
-    address->FN = N;
-    address->FA1 = A1;
-    address->FA2 = A2;
-    address->FP = P;
-    address->FO = O;
-    AddEntry(ListBoxNames, std::move(address), false);
+    if (CharacterCount(Address.FN) >= 2)
+        AddEntry(List, Address);
 }
 
 void TFormMake::LoadPersonAddresses()
 {
     if (DM && DM->TablePerson1->Active())
-        AddPersonAddress(DM->TablePerson1Namn->AsString(), DM->TablePerson1Adress1->AsString(),
-                         DM->TablePerson1Adress2->AsString(), DM->TablePerson1Postnr->AsString(),
-                         DM->TablePerson1Ort->AsString());
+        AddNamedAddress(ListBoxNames, {DM->TablePerson1Namn->AsString(), DM->TablePerson1Adress1->AsString(),
+                                       DM->TablePerson1Adress2->AsString(),
+                                       DM->TablePerson1Postnr->AsString(), DM->TablePerson1Ort->AsString()});
     if (DM && DM->TablePerson2->Active())
-        AddPersonAddress(DM->TablePerson2Namn->AsString(), DM->TablePerson2Adress1->AsString(),
-                         DM->TablePerson2Adress2->AsString(), DM->TablePerson2Postnr->AsString(),
-                         DM->TablePerson2Ort->AsString());
+        AddNamedAddress(ListBoxNames, {DM->TablePerson2Namn->AsString(), DM->TablePerson2Adress1->AsString(),
+                                       DM->TablePerson2Adress2->AsString(),
+                                       DM->TablePerson2Postnr->AsString(), DM->TablePerson2Ort->AsString()});
     if (ListBoxNames->count() == 0)
-        AddGeneralAddress(ListBoxNames);
-}
-
-void TFormMake::AddBookAddress(const QString& N, const QString& A1, const QString& P, const QString& O)
-{
-    if (CharacterCount(N) < 2)
-        return;
-    auto address = std::make_unique<TAddress>();
-    address->FN = N;
-    address->FA1 = A1;
-    address->FP = P;
-    address->FO = O;
-    AddEntry(ListBoxAddresses, std::move(address), true);
+        AddEntry(ListBoxNames, TAddress{General, {}, {}, {}, {}});
 }
 
 void TFormMake::LoadBookAddresses()
@@ -396,11 +371,14 @@ void TFormMake::LoadBookAddresses()
         TDataSet* table = DM->TableAdress;
         table->Open();
         for (table->First(); !table->Eof(); table->Next())
-            AddBookAddress(table->Field(1)->AsString(), table->Field(2)->AsString(),
-                           table->Field(3)->AsString(), table->Field(4)->AsString());
+            AddNamedAddress(ListBoxAddresses, {table->Field(1)->AsString(),
+                                               table->Field(2)->AsString(),
+                                               {},
+                                               table->Field(3)->AsString(),
+                                               table->Field(4)->AsString()});
     }
     if (ListBoxAddresses->count() == 0)
-        AddGeneralAddress(ListBoxAddresses);
+        AddEntry(ListBoxAddresses, TAddress{General, {}, {}, {}, {}});
 }
 
 // ---- Commands ----------------------------------------------------------------------------------

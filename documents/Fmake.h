@@ -66,12 +66,11 @@ private:
     void AddTemplateFiles(const QString& Folder, QListWidget* List, QStringList& Paths);
     void SelectListItem(QListWidget* List, const QString& FileName);
     void LoadPersonAddresses();
-    void AddPersonAddress(const QString& N, const QString& A1, const QString& A2, const QString& P,
-                          const QString& O);
     void LoadBookAddresses();
-    void AddBookAddress(const QString& N, const QString& A1, const QString& P, const QString& O);
-    void AddGeneralAddress(QListWidget* List);
-    void AddEntry(QListWidget* List, std::unique_ptr<TAddress> Address, bool Sorted);
+    // An addressee of the case or of the address book; a name shorter than two characters makes
+    // no entry.
+    void AddNamedAddress(QListWidget* List, const TAddress& Address);
+    void AddEntry(QListWidget* List, const TAddress& Address);
     void MakeDocument(const QString& Path);
     void MakeLetters(const QString& Path, QListWidget* Entries);
 

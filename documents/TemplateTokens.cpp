@@ -378,31 +378,6 @@ void TConverter::RunPass(TPass pass)
     }
 }
 
-namespace {
-
-// Copies characters [from, to) with their attributes and objects to the end of another paragraph
-// of the same document.
-void CopyRange(const TRtfParagraph* p, int from, int to, TRtfParagraph& out)
-{
-    const QString& text = p->Text();
-    int i = from;
-    while (i < to) {
-        if (TRtfTextObject* o = text.at(i) == QChar(0xFFFC) ? p->ObjectAt(i) : nullptr) {
-            out.InsertObjectIndexed(out.CharCount(), o->Clone(), p->CharAttrIndex(i));
-            ++i;
-            continue;
-        }
-        const uint32_t attr = p->CharAttrIndex(i);
-        int j = i + 1;
-        while (j < to && text.at(j) != QChar(0xFFFC) && p->CharAttrIndex(j) == attr)
-            ++j;
-        out.AppendRun(reinterpret_cast<const char16_t*>(text.utf16()) + i, j - i, attr);
-        i = j;
-    }
-}
-
-} // namespace
-
 TRtfParagraph* TConverter::Scan(TRtfParagraph* p, TPass pass, bool* replaced)
 {
     FPending.clear();
@@ -419,7 +394,7 @@ void TConverter::MakeFields(TRtfParagraph* p)
     TRtfParagraph out(FDoc);
     int from = 0;
     for (const TPendingField& f : FPending) {
-        CopyRange(p, from, f.Open, out);
+        out.AppendRange(*p, from, f.Open);
         const uint32_t attr = p->CharAttrIndex(f.Open);
         const bool slash = f.Token.endsWith(QLatin1Char('/'));
         const QString text = slash ? f.Token.left(f.Token.size() - 1) : f.Token;
@@ -438,11 +413,11 @@ void TConverter::MakeFields(TRtfParagraph* p)
         end->IsEnd = true;
         end->Tag = start->Tag;
         out.InsertObjectIndexed(out.CharCount(), std::move(start), attr);
-        CopyRange(p, f.Open + openLen, f.Open + openLen + int(text.size()), out);
+        out.AppendRange(*p, f.Open + openLen, f.Open + openLen + int(text.size()));
         out.InsertObjectIndexed(out.CharCount(), std::move(end), attr);
         from = f.Close + closeLen;
     }
-    CopyRange(p, from, p->CharCount(), out);
+    out.AppendRange(*p, from, p->CharCount());
     p->SwapContent(out);
     FPending.clear();
 }

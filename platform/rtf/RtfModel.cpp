@@ -202,6 +202,25 @@ void TRtfParagraph::AppendRun(const char16_t* text, qsizetype n, uint32_t attrIn
     FAttr.insert(FAttr.end(), size_t(n), attrIndex);
 }
 
+void TRtfParagraph::AppendRange(const TRtfParagraph& src, int from, int to)
+{
+    const QString& text = src.FText;
+    int i = from;
+    while (i < to) {
+        if (TRtfTextObject* o = text.at(i) == ObjectChar ? src.ObjectAt(i) : nullptr) {
+            InsertObjectIndexed(CharCount(), o->Clone(), src.CharAttrIndex(i));
+            ++i;
+            continue;
+        }
+        const uint32_t attr = src.CharAttrIndex(i);
+        int j = i + 1;
+        while (j < to && text.at(j) != ObjectChar && src.CharAttrIndex(j) == attr)
+            ++j;
+        AppendRun(reinterpret_cast<const char16_t*>(text.utf16()) + i, j - i, attr);
+        i = j;
+    }
+}
+
 void TRtfParagraph::SwapContent(TRtfParagraph& other)
 {
     if (other.FDoc != FDoc)

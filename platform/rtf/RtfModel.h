@@ -341,6 +341,9 @@ public:
     void SetMarkAttrIndex(uint32_t index) { FMarkAttr = index; }
     // Appends text fast; used by the reader.
     void AppendRun(const char16_t* text, qsizetype n, uint32_t attrIndex);
+    // Appends characters [from, to) of another paragraph of the same document, with their
+    // attributes and copies of their objects.
+    void AppendRange(const TRtfParagraph& src, int from, int to);
     // True when nothing but white space and merge-field objects remains and a merge field exists.
     bool IsEmptyFieldParagraph() const;
     // Exchanges characters, attributes and objects with another paragraph of the same document, so

@@ -303,7 +303,7 @@ private:
     void FinishBlocks();
     void FinishFontEntry();
     const TRtfCodePage* FontCodePage(int number) const;
-    QByteArray InDeclaredEncoding(const QByteArray& raw, const TRtfCodePage* cp) const;
+    QByteArray KeptGroup(const QByteArray& written) const;
     QByteArray WithResultParagraph(const QByteArray& raw);
 
     const QByteArray& FData;
@@ -1039,11 +1039,14 @@ const TRtfCodePage* TParser::FontCodePage(int number) const
     return TRtfCodePage::Get(cp < 0 ? FDoc.AnsiCodePage : cp);
 }
 
-// A group kept as written (list definitions, styles, fields) has its bytes in the code page of the
-// file it came from, while the writer declares Windows-1252: every byte of another code page
-// becomes the character it stands for, as \uN. Symbol fonts keep their bytes, as the writer does.
-QByteArray TParser::InDeclaredEncoding(const QByteArray& raw, const TRtfCodePage* cp) const
+// A group kept as written (list definitions, styles, fields), with the groups it leaves open
+// closed. Its bytes are in the code page of the file it came from, while the writer declares
+// Windows-1252: every byte of another code page becomes the character it stands for, as \uN.
+// Symbol fonts keep their bytes, as the writer does.
+QByteArray TParser::KeptGroup(const QByteArray& written) const
 {
+    const QByteArray raw = CloseGroups(written);
+    const TRtfCodePage* cp = FStack.back().Cp;
     const auto keeps = [](const TRtfCodePage* page) {
         return page->Number() == 1252 || page->Number() == TRtfCodePage::Symbol;
     };
@@ -1215,7 +1218,7 @@ void TParser::ReadStyle(int& pos)
     const int open = S().GroupStart;
     const int end = FindGroupEnd(d, n, open);
     TRtfStyle st;
-    st.Rtf = InDeclaredEncoding(CloseGroups(FData.mid(open, std::min(end + 1, n) - open)), S().Cp);
+    st.Rtf = KeptGroup(FData.mid(open, std::min(end + 1, n) - open));
     int i = open + 1;
     QByteArray name;
     bool numbered = false;
@@ -1412,8 +1415,7 @@ void TParser::ReadField(int wordPos, int& pos)
         obj->Params = checked ? QStringLiteral("true") : QStringLiteral("false");
     } else {
         obj->ObjType = wpobjForeign;
-        obj->Raw = WithResultParagraph(
-            InDeclaredEncoding(CloseGroups("{" + FData.mid(wordPos, end - wordPos)), S().Cp));
+        obj->Raw = WithResultParagraph(KeptGroup("{" + FData.mid(wordPos, end - wordPos)));
     }
     pos = end;
     if (S().Dest == TDest::Normal)
@@ -1625,8 +1627,7 @@ void TParser::HandleControl(const TControl& c, int& pos, bool ignorable)
     if (w == "listtable" || w == "listoverridetable") {
         const int open = s.GroupStart;
         const int end = FindGroupEnd(d, n, open);
-        FDoc.ListTables.append(
-            InDeclaredEncoding(CloseGroups(FData.mid(open, std::min(end + 1, n) - open)), S().Cp));
+        FDoc.ListTables.append(KeptGroup(FData.mid(open, std::min(end + 1, n) - open)));
         pos = end;
         return;
     }
@@ -1652,7 +1653,7 @@ void TParser::HandleControl(const TControl& c, int& pos, bool ignorable)
         auto obj = std::make_unique<TRtfTextObject>();
         obj->ObjType = wpobjForeign;
         const int end = FindGroupEnd(d, n, s.GroupStart);
-        obj->Raw = InDeclaredEncoding(CloseGroups("{" + FData.mid(start, end - start)), S().Cp);
+        obj->Raw = KeptGroup("{" + FData.mid(start, end - start));
         pos = end;
         if (s.Dest == TDest::Normal)
             InsertObject(std::move(obj));
@@ -1704,7 +1705,7 @@ void TParser::HandleControl(const TControl& c, int& pos, bool ignorable)
         const int end = FindGroupEnd(d, n, open);
         if (FStack.size() >= 2 && s.Dest == TDest::Normal)
             FStack[FStack.size() - 2].Par.OldNumbering =
-                InDeclaredEncoding(CloseGroups(FData.mid(open, std::min(end + 1, n) - open)), s.Cp);
+                KeptGroup(FData.mid(open, std::min(end + 1, n) - open));
         pos = end;
         return;
     }

@@ -581,11 +581,10 @@ void TOut::WriteRowDef(const TRtfParagraph* row, const TRtfParagraph* first, int
     if (r.KeepTogether)
         FOut += "\\trkeep";
     FOut += r.Extra;
-    const int cells = count;
     const qint64 width = qint64(FDoc.Page.PaperW) - FDoc.Page.MarginL - FDoc.Page.MarginR;
-    int i = 0;
     int last = r.Left;
-    for (const TRtfParagraph* c = first; c && i < count; c = c->NextSibling(), ++i) {
+    const TRtfParagraph* c = first;
+    for (int i = 0; i < count; ++i, c = c->NextSibling()) {
         const TCellProps& cp = c->CellProps;
         if (cp.VAlign == 1)
             FOut += "\\clvertalc";
@@ -595,7 +594,7 @@ void TOut::WriteRowDef(const TRtfParagraph* row, const TRtfParagraph* first, int
         int right = cp.Right;
         if (right <= last) // a cell made without a width shares the line evenly
             right = int(std::min<qint64>(std::numeric_limits<int>::max(),
-                                         qint64(last) + std::max<qint64>(1, width / std::max(1, cells))));
+                                         qint64(last) + std::max<qint64>(1, width / std::max(1, count))));
         Num("\\cellx", right);
         last = right;
     }

@@ -156,42 +156,33 @@ void TWPSuperMerge::FillFields(TRtfParagraph* p)
     const QString& text = p->Text();
     const int n = p->CharCount();
     TRtfParagraph out(p->Document());
-    int i = 0;
-    while (i < n) {
+    int from = 0;
+    for (int i = 0; i < n; ++i) {
         TRtfTextObject* o = text.at(i) == ObjectChar ? p->ObjectAt(i) : nullptr;
-        if (!o) {
-            int j = i + 1;
-            const uint32_t attr = p->CharAttrIndex(i);
-            while (j < n && text.at(j) != ObjectChar && p->CharAttrIndex(j) == attr)
-                ++j;
-            out.AppendRun(reinterpret_cast<const char16_t*>(text.utf16()) + i, j - i, attr);
-            i = j;
+        if (!o || !o->IsMergeStart())
             continue;
-        }
         int end = -1;
-        if (o->IsMergeStart())
-            for (int j = i + 1; j < n; ++j)
-                if (text.at(j) == ObjectChar) {
-                    TRtfTextObject* e = p->ObjectAt(j);
-                    if (e && e->IsMergeEnd() && e->Tag == o->Tag) {
-                        end = j;
-                        break;
-                    }
+        for (int j = i + 1; j < n; ++j)
+            if (text.at(j) == ObjectChar) {
+                TRtfTextObject* e = p->ObjectAt(j);
+                if (e && e->IsMergeEnd() && e->Tag == o->Tag) {
+                    end = j;
+                    break;
                 }
-        if (end < 0) {
-            out.InsertObjectIndexed(out.CharCount(), o->Clone(), p->CharAttrIndex(i));
-            ++i;
+            }
+        if (end < 0)
             continue;
-        }
         TWPMMInsertTextContents contents;
         if (OnMailMergeGetText)
             OnMailMergeGetText(this, o->Name, contents);
         const uint32_t attr = end > i + 1 ? p->CharAttrIndex(i + 1) : p->CharAttrIndex(i);
-        out.InsertObjectIndexed(out.CharCount(), o->Clone(), p->CharAttrIndex(i));
+        out.AppendRange(*p, from, i + 1);
         const QString& value = contents.StringValue;
         out.AppendRun(reinterpret_cast<const char16_t*>(value.utf16()), value.size(), attr);
-        out.InsertObjectIndexed(out.CharCount(), p->ObjectAt(end)->Clone(), p->CharAttrIndex(end));
-        i = end + 1;
+        out.AppendRange(*p, end, end + 1);
+        from = end + 1;
+        i = end;
     }
+    out.AppendRange(*p, from, n);
     p->SwapContent(out);
 }

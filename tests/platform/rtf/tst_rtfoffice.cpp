@@ -4,6 +4,7 @@
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 #include "platform/rtf/WPRichText.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/OfficeConvert.h"
 
 #include <QBuffer>
@@ -34,6 +35,19 @@ QString PdfText(const QString& pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The text of a file as LibreOffice prints it, its pages parted by form feeds.
+QString OfficePdfText(const QTemporaryDir& dir, const QString& file)
+{
+    return PdfText(OfficeConvert(dir.path(), file, QStringLiteral("pdf")));
+}
+
+// The text of a file as LibreOffice reads it, without the byte-order mark.
+QString OfficeText(const QTemporaryDir& dir, const QString& file)
+{
+    QString t = ReadText(OfficeConvert(dir.path(), file, QStringLiteral("txt:Text (encoded):UTF8")));
+    return t.remove(QChar(0xFEFF));
+}
+
 // Every word of a file as LibreOffice prints it, with its box, page by page.
 QStringList WordBoxes(const QTemporaryDir& dir, const QString& file)
 {
@@ -47,6 +61,24 @@ QStringList WordBoxes(const QTemporaryDir& dir, const QString& file)
         if (line.contains(QStringLiteral("<word")) || line.contains(QStringLiteral("<page")))
             out << line.trimmed();
     return out;
+}
+
+// LibreOffice sets every word of our file where it sets it in the original, page by page.
+void CompareWordBoxes(const QTemporaryDir& dir, const QString& original, const QString& ours)
+{
+    const QStringList expected = WordBoxes(dir, original);
+    QVERIFY(expected.size() > 3);
+    QCOMPARE(WordBoxes(dir, ours), expected);
+}
+
+// A file read and written again beside itself, as ours.rtf.
+QString Resave(const QTemporaryDir& dir, const QString& file)
+{
+    TWPRichText doc;
+    doc.LoadFromFile(file);
+    const QString ours = dir.filePath(QStringLiteral("ours.rtf"));
+    doc.SaveToFile(ours);
+    return ours;
 }
 
 QByteArray PngBytes()
@@ -308,13 +340,7 @@ void TestRtfOffice::officeLaysOutItsOwnFilesAlike()
     QTemporaryDir dir;
     const QString original = dir.filePath(QStringLiteral("original.rtf"));
     QVERIFY(QFile::copy(QStringLiteral(SKIFTRA_TEST_SOURCE_DIR "/fixtures/") + fixture, original));
-    TWPRichText doc;
-    doc.LoadFromFile(original);
-    const QString ours = dir.filePath(QStringLiteral("ours.rtf"));
-    doc.SaveToFile(ours);
-    const QStringList expected = WordBoxes(dir, original);
-    QVERIFY(expected.size() > 3);
-    QCOMPARE(WordBoxes(dir, ours), expected);
+    CompareWordBoxes(dir, original, Resave(dir, original));
 }
 
 void TestRtfOffice::everyLetterStartsAnew()
@@ -389,11 +415,8 @@ void TestRtfOffice::officeShowsTheTemplatesHeaders()
     QFETCH(QByteArray, blocks);
     QTemporaryDir dir;
     const QString templ = dir.filePath(QStringLiteral("mall.rtf"));
-    QFile f(templ);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 DejaVu Sans;}}\\sectd" + blocks +
-            "\\pard\\plain Text sida 1\\par\\pard\\plain\\pagebb Text sida 2\\par}");
-    f.close();
+    WriteAll(templ, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 DejaVu Sans;}}\\sectd" + blocks +
+                        "\\pard\\plain Text sida 1\\par\\pard\\plain\\pagebb Text sida 2\\par}");
 
     TWPRichText source, dest;
     source.LoadFromFile(templ);
@@ -409,10 +432,10 @@ void TestRtfOffice::officeShowsTheTemplatesHeaders()
     const QString copied = dir.filePath(QStringLiteral("copied.rtf"));
     dest.SaveToFile(copied);
 
-    const QString expected = PdfText(OfficeConvert(dir.path(), templ, QStringLiteral("pdf")));
+    const QString expected = OfficePdfText(dir, templ);
     QVERIFY2(expected.contains(QStringLiteral("Text sida 2")), qPrintable(expected));
-    QCOMPARE(PdfText(OfficeConvert(dir.path(), ours, QStringLiteral("pdf"))), expected);
-    QCOMPARE(PdfText(OfficeConvert(dir.path(), copied, QStringLiteral("pdf"))), expected);
+    QCOMPARE(OfficePdfText(dir, ours), expected);
+    QCOMPARE(OfficePdfText(dir, copied), expected);
 }
 
 void TestRtfOffice::addedFileKeepsItsNumbering()
@@ -444,14 +467,10 @@ void TestRtfOffice::addedFileKeepsItsNumbering()
     source.LoadFromFile(tmpl);
     const QString both = dir.filePath(QStringLiteral("both.rtf"));
     source.SaveToFile(both);
-    const auto text = [&](const QString& file) {
-        QString t = ReadText(OfficeConvert(dir.path(), file, QStringLiteral("txt:Text (encoded):UTF8")));
-        return t.remove(QChar(0xFEFF));
-    };
-    const QString expected = text(sos) + text(tmpl);
+    const QString expected = OfficeText(dir, sos) + OfficeText(dir, tmpl);
     QVERIFY2(expected.contains(QStringLiteral("1.")) && expected.contains(QChar(0x2022)),
              qPrintable(expected));
-    QCOMPARE(text(both), expected);
+    QCOMPARE(OfficeText(dir, both), expected);
 }
 
 void TestRtfOffice::appendedLetterKeepsItsBulletFont()
@@ -478,23 +497,19 @@ void TestRtfOffice::appendedLetterKeepsItsStyles()
     // empty document: the document takes the letter's stylesheet, and the heading looks the same.
     QTemporaryDir dir;
     const QString tmpl = dir.filePath(QStringLiteral("mall.rtf"));
-    QFile f(tmpl);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 DejaVu Sans;}{\\f1\\froman\\fcharset0 "
-            "DejaVu Serif;}}{\\stylesheet{\\s0\\f0\\fs22 "
-            "Normal;}{\\s1\\sbasedon0\\sb720\\sa480\\keepn\\qc\\f1\\fs40"
-            "\\b Rubrik;}}\\paperw11906\\paperh16838\\margl1440\\margr1440\\margt1440\\margb1440\\sectd"
-            "\\pard\\plain\\s1\\f1\\fs40\\b Rubrik med avst\\'e5nd fr\\'e5n stilen\\par"
-            "\\pard\\plain\\s0\\f0\\fs22 Br\\'f6dtext efter rubriken\\par}");
-    f.close();
+    WriteAll(tmpl,
+             "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 DejaVu Sans;}{\\f1\\froman\\fcharset0 "
+             "DejaVu Serif;}}{\\stylesheet{\\s0\\f0\\fs22 "
+             "Normal;}{\\s1\\sbasedon0\\sb720\\sa480\\keepn\\qc\\f1\\fs40"
+             "\\b Rubrik;}}\\paperw11906\\paperh16838\\margl1440\\margr1440\\margt1440\\margb1440\\sectd"
+             "\\pard\\plain\\s1\\f1\\fs40\\b Rubrik med avst\\'e5nd fr\\'e5n stilen\\par"
+             "\\pard\\plain\\s0\\f0\\fs22 Br\\'f6dtext efter rubriken\\par}");
     TWPRichText dest, letter;
     letter.LoadFromFile(tmpl);
     dest.FastAppendText(letter, true, wpCreateNewPage);
     const QString file = dir.filePath(QStringLiteral("serie.rtf"));
     dest.SaveToFile(file);
-    const QStringList expected = WordBoxes(dir, tmpl);
-    QVERIFY(expected.size() > 3);
-    QCOMPARE(WordBoxes(dir, file), expected);
+    CompareWordBoxes(dir, tmpl, file);
 }
 
 void TestRtfOffice::officeShowsWordFilesAlike_data()
@@ -520,23 +535,16 @@ void TestRtfOffice::officeShowsWordFilesAlike()
     QTemporaryDir dir;
     const QString original = dir.filePath(QStringLiteral("original.rtf"));
     QVERIFY(QFile::copy(QStringLiteral(SKIFTRA_TEST_SOURCE_DIR "/fixtures/word/") + fixture, original));
-    TWPRichText doc;
-    doc.LoadFromFile(original);
-    const QString ours = dir.filePath(QStringLiteral("ours.rtf"));
-    doc.SaveToFile(ours);
-    const auto text = [&](const QString& file) {
-        QString t = ReadText(OfficeConvert(dir.path(), file, QStringLiteral("txt:Text (encoded):UTF8")));
-        return t.remove(QChar(0xFEFF));
-    };
-    const QString expectedText = text(original);
+    const QString ours = Resave(dir, original);
+    const QString expectedText = OfficeText(dir, original);
     QVERIFY2(expectedText.size() > 20, qPrintable(expectedText));
-    QCOMPARE(text(ours), expectedText);
-    const QString expected = PdfText(OfficeConvert(dir.path(), original, QStringLiteral("pdf")));
+    QCOMPARE(OfficeText(dir, ours), expectedText);
+    const QString expected = OfficePdfText(dir, original);
     QStringList expectedPages = expected.split(QLatin1Char('\f'));
     while (!expectedPages.isEmpty() && expectedPages.last().trimmed().isEmpty())
         expectedPages.removeLast();
     QCOMPARE(expectedPages.size(), pages);
-    QCOMPARE(PdfText(OfficeConvert(dir.path(), ours, QStringLiteral("pdf"))), expected);
+    QCOMPARE(OfficePdfText(dir, ours), expected);
 }
 
 QTEST_MAIN(TestRtfOffice)
