@@ -4,6 +4,7 @@
 #include "casedb/GlobalDB.h"
 #include "controls/Dbnumcom.h"
 #include "controls/Numedit.h"
+#include "editor/PageBlocks.h"
 #include "foundation/Global.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
@@ -78,15 +79,7 @@ TListPage::TListPage(QWidget* owner, TTable* table, TField* text, TField* amount
     DataSource1 = new TDataSource(table);
 
     auto* layout = new QVBoxLayout(this);
-    Heading = new QLabel(heading, this);
-    Heading->setObjectName(QStringLiteral("Heading"));
-    QFont font = Heading->font();
-    font.setPixelSize(13);
-    font.setBold(true);
-    Heading->setFont(font);
-    QPalette pal = Heading->palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    Heading->setPalette(pal);
+    Heading = PageBlocks::Heading("Heading", heading, this, 13, true);
     layout->addWidget(Heading);
 
     auto* fields = new QGridLayout;
