@@ -22,15 +22,6 @@
 
 namespace {
 
-template <class F> void Guarded(F&& handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        TApplication::HandleException();
-    }
-}
-
 bool Editing(const TDataSet* table)
 {
     return table->State() == dsEdit || table->State() == dsInsert;
@@ -151,6 +142,15 @@ TListPage::TListPage(QWidget* owner, TTable* table, TField* text, TField* amount
             [this] { Guarded([this] { ButtonNyTillgClick(); }); });
     connect(ButtonDivide, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonDivideClick(); }); });
     connect(DBEdit2, &TDBEdit::OnExit, this, [this] { Guarded([this] { DBEdit2Exit(); }); });
+}
+
+void TListPage::Guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        TApplication::HandleException();
+    }
 }
 
 TListPage::~TListPage()
