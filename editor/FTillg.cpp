@@ -8,7 +8,6 @@
 #include "platform/data/Field.h"
 #include "platform/dbctrls/DBEdit.h"
 #include "platform/dbctrls/DBGrid.h"
-#include "platform/desktop/Application.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -29,13 +28,7 @@ TFrameTillg::TFrameTillg(QWidget* owner)
     // The grid only shows the list (its cells are not edited); its own deletion asks first.
     DBGrid->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                        dgRowSelect | dgAlwaysShowSelection | dgConfirmDelete | dgCancelOnExit);
-    connect(ButtonAsset, &QPushButton::clicked, this, [this] {
-        try {
-            ButtonAssetClick();
-        } catch (...) {
-            TApplication::HandleException();
-        }
-    });
+    connect(ButtonAsset, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonAssetClick(); }); });
 }
 
 void TFrameTillg::ButtonAssetClick()

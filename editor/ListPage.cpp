@@ -4,6 +4,7 @@
 #include "casedb/GlobalDB.h"
 #include "controls/Dbnumcom.h"
 #include "controls/Numedit.h"
+#include "editor/PageBlocks.h"
 #include "foundation/Global.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
@@ -20,15 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <class F> void Guarded(F&& handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        TApplication::HandleException();
-    }
-}
 
 bool Editing(const TDataSet* table)
 {
@@ -78,15 +70,7 @@ TListPage::TListPage(QWidget* owner, TTable* table, TField* text, TField* amount
     DataSource1 = new TDataSource(table);
 
     auto* layout = new QVBoxLayout(this);
-    Heading = new QLabel(heading, this);
-    Heading->setObjectName(QStringLiteral("Heading"));
-    QFont font = Heading->font();
-    font.setPixelSize(13);
-    font.setBold(true);
-    Heading->setFont(font);
-    QPalette pal = Heading->palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    Heading->setPalette(pal);
+    Heading = PageBlocks::Heading("Heading", heading, this, 13, true);
     layout->addWidget(Heading);
 
     auto* fields = new QGridLayout;
@@ -158,6 +142,15 @@ TListPage::TListPage(QWidget* owner, TTable* table, TField* text, TField* amount
             [this] { Guarded([this] { ButtonNyTillgClick(); }); });
     connect(ButtonDivide, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonDivideClick(); }); });
     connect(DBEdit2, &TDBEdit::OnExit, this, [this] { Guarded([this] { DBEdit2Exit(); }); });
+}
+
+void TListPage::Guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        TApplication::HandleException();
+    }
 }
 
 TListPage::~TListPage()

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class TDataSource;
@@ -59,6 +61,8 @@ protected:
     TListPage(QWidget* owner, TTable* table, TField* text, TField* amount, const QString& heading,
               const QString& textLabel, const QString& amountLabel, TSumma whole);
     void resizeEvent(QResizeEvent* event) override;
+    // Runs a handler of a control's event; what it raises goes to the application's error box.
+    static void Guarded(const std::function<void()>& handler);
 
     TSumma Whole;
     // Where the page's buttons sit, for a page that adds one.

@@ -1,5 +1,6 @@
 #include "editor/PageBlocks.h"
 
+#include "casedb/fDataModule.h"
 #include "controls/Numlabel.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -94,6 +95,18 @@ int FieldInteger(TField* Field, int Bad)
     } catch (const std::exception&) {
         return Bad;
     }
+}
+
+bool Cohabitation()
+{
+    const int CivilSambo = 3;
+    return FieldInteger(DM->TableSkfCivilID, 0) == CivilSambo;
+}
+
+void ShowSums(std::initializer_list<std::pair<TNumericLabel*, TSumma>> values)
+{
+    for (const auto& [label, sum] : values)
+        label->SetValue(DM->GetSumma(sum));
 }
 
 } // namespace PageBlocks

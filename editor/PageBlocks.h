@@ -2,9 +2,12 @@
 
 // The blocks of figures that the summary and calculation pages are built of.
 
+#include "casedb/Summa.h"
+
 #include <QString>
 
 #include <initializer_list>
+#include <utility>
 
 class QGridLayout;
 class QLabel;
@@ -34,5 +37,11 @@ int AddBlock(QGridLayout* grid, int row, QLabel* heading, QLabel* N1, QLabel* N2
 // A whole number from a field of the case row: null reads as 0, anything that is no whole number
 // as Bad.
 int FieldInteger(TField* Field, int Bad);
+
+// Whether the open case is a cohabitation rather than a marriage.
+bool Cohabitation();
+
+// Shows on each label its sum from the data module's last computation.
+void ShowSums(std::initializer_list<std::pair<TNumericLabel*, TSumma>> values);
 
 } // namespace PageBlocks

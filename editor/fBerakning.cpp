@@ -22,7 +22,6 @@ using namespace PageBlocks;
 
 namespace {
 
-const int CivilSambo = 3;
 const int RegelProcent = 2;
 
 } // namespace
@@ -177,7 +176,7 @@ void TFrameBerakning::ShowFrame()
     }
     Loading = false;
 
-    const bool sambo = FieldInteger(DM->TableSkfCivilID, 0) == CivilSambo;
+    const bool sambo = Cohabitation();
     Label1->setText(sambo ? QStringLiteral("Bostad och bohag") : QStringLiteral("Giftorättsgods"));
     Label9->setText(sambo ? QStringLiteral("Övrig egendom") : QStringLiteral("Enskild egendom"));
     Label8->setText(sambo ? QStringLiteral("Netto bob") : QStringLiteral("Skuldtäckning"));
@@ -192,16 +191,14 @@ void TFrameBerakning::ShowFrame()
 void TFrameBerakning::Calculate()
 {
     DM->CalculateRegel(ComboBoxRegel->currentIndex(), EditAndel->GetNumber());
-    const std::pair<TNumericLabel*, TSumma> values[] = {
-        {SL1, ggTillgP1},       {SL5, ggTillgP2},         {SL2, ggSkuldP1},         {SL6, ggSkuldP2},
-        {SL13, eeTillgP1},      {SL16, eeTillgP2},        {SL14, eeSkuldP1},        {SL17, eeSkuldP2},
-        {SL15, eeSummaP1},      {SL18, eeSummaP2},        {SL9, ggNettoP1},         {SL19, ggNettoP2},
-        {SL10, eeUnderskottP1}, {SL20, eeUnderskottP2},   {SL11, SummaNettoP1},     {SL21, SummaNettoP2},
-        {SL22, SummaNetto},     {SL23, SkiftrasandelP1},  {SL27, SkiftrasandelP2},  {SL24, RestskuldP1},
-        {SL28, RestskuldP2},    {SL25, EnskildEgendomP1}, {SL29, EnskildEgendomP2}, {SL26, SkaHaP1},
-        {SL30, SkaHaP2}};
-    for (const auto& [label, sum] : values)
-        label->SetValue(DM->GetSumma(sum));
+    ShowSums(
+        {{SL1, ggTillgP1},       {SL5, ggTillgP2},         {SL2, ggSkuldP1},         {SL6, ggSkuldP2},
+         {SL13, eeTillgP1},      {SL16, eeTillgP2},        {SL14, eeSkuldP1},        {SL17, eeSkuldP2},
+         {SL15, eeSummaP1},      {SL18, eeSummaP2},        {SL9, ggNettoP1},         {SL19, ggNettoP2},
+         {SL10, eeUnderskottP1}, {SL20, eeUnderskottP2},   {SL11, SummaNettoP1},     {SL21, SummaNettoP2},
+         {SL22, SummaNetto},     {SL23, SkiftrasandelP1},  {SL27, SkiftrasandelP2},  {SL24, RestskuldP1},
+         {SL28, RestskuldP2},    {SL25, EnskildEgendomP1}, {SL29, EnskildEgendomP2}, {SL26, SkaHaP1},
+         {SL30, SkaHaP2}});
     // Only what there is to divide counts here: a negative marital-property sum shows as 0.
     SL4->SetValue(std::max(DM->GetSumma(ggSummaP1), 0.0));
     SL8->SetValue(std::max(DM->GetSumma(ggSummaP2), 0.0));

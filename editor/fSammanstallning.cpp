@@ -1,7 +1,5 @@
 #include "editor/fSammanstallning.h"
 
-#include "casedb/fDataModule.h"
-#include "controls/Numlabel.h"
 #include "editor/PageBlocks.h"
 #include "foundation/Global.h"
 
@@ -56,13 +54,19 @@ TFrameSammanstallning::TFrameSammanstallning(QWidget* owner) : QWidget(owner)
 void TFrameSammanstallning::ShowFrame()
 {
     // The sums of the data module's last computation, which runs whenever assets or debts change.
-    const std::pair<TNumericLabel*, TSumma> values[] = {
-        {SL1, ggTillgP1},  {SL5, ggTillgP2},  {SL2, ggSkuldP1},  {SL6, ggSkuldP2},
-        {SL4, ggSummaP1},  {SL8, ggSummaP2},  {SL13, eeTillgP1}, {SL16, eeTillgP2},
-        {SL14, eeSkuldP1}, {SL17, eeSkuldP2}, {SL15, eeSummaP1}, {SL18, eeSummaP2}};
-    for (const auto& [label, sum] : values)
-        label->SetValue(DM->GetSumma(sum));
-    const bool sambo = FieldInteger(DM->TableSkfCivilID, 0) == 3;
+    ShowSums({{SL1, ggTillgP1},
+              {SL5, ggTillgP2},
+              {SL2, ggSkuldP1},
+              {SL6, ggSkuldP2},
+              {SL4, ggSummaP1},
+              {SL8, ggSummaP2},
+              {SL13, eeTillgP1},
+              {SL16, eeTillgP2},
+              {SL14, eeSkuldP1},
+              {SL17, eeSkuldP2},
+              {SL15, eeSummaP1},
+              {SL18, eeSummaP2}});
+    const bool sambo = Cohabitation();
     Label62->setText(sambo ? QStringLiteral("Bostad och bohag") : QStringLiteral("Giftorättsgods"));
     Label104->setText(sambo ? QStringLiteral("Övrig egendom") : QStringLiteral("Enskild egendom"));
 }
