@@ -12,14 +12,14 @@ EDatabaseError::EDatabaseError(const QString& message, int code)
     : std::runtime_error(message.toStdString()), FMessage(message), FCode(code)
 {}
 
-ESqliteError::ESqliteError(const QString& message, int extendedCode)
-    : EDatabaseError(message, extendedCode & 0xff), FExtendedCode(extendedCode)
-{}
-
 ESqliteError::ESqliteError(const QString& message, int extendedCode, const QString& reason)
     : EDatabaseError(message, extendedCode & 0xff), FExtendedCode(extendedCode), FReason(reason)
 {}
 
+namespace {
+
+// What the user reads of an error SQLite reported on a database file: a Swedish sentence that
+// says what happened to which file, followed by SQLite's own reason.
 QString SqliteErrorMessage(int extendedCode, const QString& fileName, const QString& reason)
 {
     const QString file =
@@ -68,7 +68,10 @@ QString SqliteErrorMessage(int extendedCode, const QString& fileName, const QStr
     return what.arg(file) + QStringLiteral(" (SQLite: %1)").arg(reason);
 }
 
-namespace {
+ESqliteError FileError(int extendedCode, const QString& fileName, const QString& reason)
+{
+    return ESqliteError(SqliteErrorMessage(extendedCode, fileName, reason), extendedCode, reason);
+}
 
 QByteArray NativePath(const QString& fileName)
 {
@@ -133,7 +136,7 @@ void TSqlDatabase::OpenWithFlags(const QString& fileName, int flags)
             handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
         const int code = handle ? sqlite3_extended_errcode(handle) : rc;
         sqlite3_close(handle);
-        throw ESqliteError(SqliteErrorMessage(code, fileName, reason), code, reason);
+        throw FileError(code, fileName, reason);
     }
     FHandle = handle;
     FFileName = fileName;
@@ -194,7 +197,7 @@ void TSqlDatabase::ThrowLastError(const QString& context) const
     if (!context.isEmpty())
         reason = context + QStringLiteral(": ") + reason;
     const int code = sqlite3_extended_errcode(FHandle);
-    throw ESqliteError(SqliteErrorMessage(code, FFileName, reason), code, reason);
+    throw FileError(code, FFileName, reason);
 }
 
 void TSqlDatabase::ExecScript(const QString& sql)
@@ -207,7 +210,7 @@ void TSqlDatabase::ExecScript(const QString& sql)
         const QString reason = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(error);
         const int code = sqlite3_extended_errcode(FHandle);
-        throw ESqliteError(SqliteErrorMessage(code, FFileName, reason), code, reason);
+        throw FileError(code, FFileName, reason);
     }
 }
 
@@ -397,7 +400,7 @@ bool TSqlStatement::Step()
     const QString reason = QString::fromUtf8(sqlite3_errmsg(FDb->FHandle));
     const int code = sqlite3_extended_errcode(FDb->FHandle);
     sqlite3_reset(FStmt);
-    throw ESqliteError(SqliteErrorMessage(code, FDb->FFileName, reason), code, reason);
+    throw FileError(code, FDb->FFileName, reason);
 }
 
 int TSqlStatement::Execute()

@@ -56,21 +56,16 @@ private:
 class ESqliteError : public EDatabaseError
 {
 public:
-    ESqliteError(const QString& message, int extendedCode);
     // message is what the user reads; reason is SQLite's own text that it was made from.
     ESqliteError(const QString& message, int extendedCode, const QString& reason);
     int ExtendedCode() const { return FExtendedCode; }
-    // SQLite's own text of the error (the message itself when none was kept apart).
-    QString Reason() const { return FReason.isEmpty() ? Message() : FReason; }
+    // SQLite's own text of the error.
+    QString Reason() const { return FReason; }
 
 private:
     int FExtendedCode;
     QString FReason;
 };
-
-// What the user reads of an error SQLite reported on a database file: a Swedish sentence that
-// says what happened to which file, followed by SQLite's own reason.
-QString SqliteErrorMessage(int extendedCode, const QString& fileName, const QString& reason);
 
 class TSqlStatement;
 

@@ -407,19 +407,18 @@ private slots:
             << loan << "T; lot:1; row:Lån; free; divide:3; row:Lån; remove" << loanLots
             << QStringList{"1001/101/1/1/Bil/20000.00", "1006/201/3/0/Lån/-9000.00"} << "cvlt";
         const QString car = Asset(101, 1, "Bil", "1000");
+        const QStringList carFreeLots = {"1 Karin Lind 500.00 0.00 500.00",
+                                         "2 Anders Lind 500.00 0.00 500.00"};
         QTest::newRow("a part divided again keeps its kind")
-            << car << "T; lot:1; row:Bil; free; divide:2; row:Bil; divide:2"
-            << QStringList{"1 Karin Lind 500.00 0.00 500.00", "2 Anders Lind 500.00 0.00 500.00"}
+            << car << "T; lot:1; row:Bil; free; divide:2; row:Bil; divide:2" << carFreeLots
             << QStringList{"1003/101/2/0/Bil/500.00", "1004/101/2/0/Bil/250.00", "1005/101/2/0/Bil/250.00"}
             << "cvxt";
         QTest::newRow("divided with the amounts typed")
-            << car << "T; lot:1; row:Bil; free; divide:3=500,300,200"
-            << QStringList{"1 Karin Lind 500.00 0.00 500.00", "2 Anders Lind 500.00 0.00 500.00"}
+            << car << "T; lot:1; row:Bil; free; divide:3=500,300,200" << carFreeLots
             << QStringList{"1002/101/2/0/Bil/500.00", "1003/101/2/0/Bil/300.00", "1004/101/2/0/Bil/200.00"}
             << "cvxt";
         QTest::newRow("divided in 3 with the shares proposed")
-            << car << "T; lot:1; row:Bil; free; divide:3"
-            << QStringList{"1 Karin Lind 500.00 0.00 500.00", "2 Anders Lind 500.00 0.00 500.00"}
+            << car << "T; lot:1; row:Bil; free; divide:3" << carFreeLots
             << QStringList{"1002/101/2/0/Bil/333.00", "1003/101/2/0/Bil/333.00", "1004/101/2/0/Bil/334.00"}
             << "cvxt";
         QTest::newRow("allocate and release by Space and double click")
