@@ -48,10 +48,14 @@ function(skiftra_add_test name)
   set(runtime "${CMAKE_BINARY_DIR}/test-runtime/${name}")
   file(MAKE_DIRECTORY "${runtime}")
   file(CHMOD "${runtime}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  # A test function that hangs is named by QtTest's watchdog before ctest's timeout ends the
+  # program unnamed; a crash ends the program at once with its signal, for QtTest's stack dump can
+  # go round in its own crash handler until the timeout (the sanitizers print the stack instead).
+  math(EXPR watchdog "(${T_TIMEOUT} - 30) * 1000")
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABELS}"
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=${qpa};LC_ALL=C.UTF-8;XDG_RUNTIME_DIR=${runtime}")
+    ENVIRONMENT "QT_QPA_PLATFORM=${qpa};LC_ALL=C.UTF-8;XDG_RUNTIME_DIR=${runtime};QTEST_FUNCTION_TIMEOUT=${watchdog};QTEST_DISABLE_STACK_DUMP=1")
 endfunction()
 
 # Adds each listed subfolder that has a CMakeLists.txt of its own.

@@ -753,7 +753,8 @@ private slots:
         QString failure;
         QRect geometry;
         bool defaultOk = true;
-        QWidget* afterEnter = nullptr;
+        // The name only: the widget goes with the dialog.
+        QString afterEnter;
         WhenModal<TFormSettings>(
             [&](TFormSettings* dialog) {
                 geometry = dialog->geometry();
@@ -765,7 +766,8 @@ private slots:
                 dialog->EditOther->setFocus();
                 QTRY_VERIFY(dialog->EditOther->hasFocus());
                 QTest::keyClick(dialog->EditOther, Qt::Key_Return);
-                afterEnter = QApplication::focusWidget();
+                if (QWidget* focus = QApplication::focusWidget())
+                    afterEnter = focus->objectName();
                 QVERIFY(dialog->isVisible());
             },
             &failure);
@@ -775,7 +777,7 @@ private slots:
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(qAbs(geometry.center().x() - screen.center().x()) <= 4);
         QVERIFY(!defaultOk);
-        QVERIFY(afterEnter && afterEnter->objectName() != QLatin1String("EditOther"));
+        QVERIFY(!afterEnter.isEmpty() && afterEnter != QLatin1String("EditOther"));
 
         // Back to "Normal": the next one has its designed size again.
         RunSettings([](TFormSettings* dialog) { dialog->ComboBoxZoomDlg->setCurrentIndex(0); }, true);
