@@ -255,6 +255,35 @@ private slots:
         QCOMPARE(dialogs.Messages().size(), 2);
     }
 
+    // An amount typed and accepted with Enter: one the edit cannot read is reported as such, not as
+    // an amount of 0 kr, and the typing goes on in the edit; a readable one is taken.
+    void settlementTypedAmount()
+    {
+        TRecordingDialogs dialogs;
+        TFormLosen d;
+        d.Givare = QStringLiteral("Anders Lind");
+        d.Mottagare = QStringLiteral("Karin Lind");
+        d.EditValue->SetValue(349.7);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QTest::mouseClick(d.EditValue, Qt::LeftButton);
+        QVERIFY(d.EditValue->hasFocus());
+        d.EditValue->selectAll();
+        QTest::keyClicks(d.EditValue, QStringLiteral("1-2"));
+        QTest::keyClick(d.EditValue, Qt::Key_Return);
+        QVERIFY(d.isVisible());
+        QCOMPARE(dialogs.Messages().size(), 1);
+        QCOMPARE(dialogs.Messages()[0].Text, QStringLiteral("Felaktigt värde"));
+        QVERIFY(d.EditValue->hasFocus());
+        QCOMPARE(d.EditValue->selectedText(), QStringLiteral("1-2"));
+        QTest::keyClicks(d.EditValue, QStringLiteral("250,5"));
+        QTest::keyClick(d.EditValue, Qt::Key_Return);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.EditValue->GetValue(), 250.5);
+        QCOMPARE(dialogs.Messages().size(), 1);
+    }
+
     void shortenText_data()
     {
         QTest::addColumn<QString>("text");
