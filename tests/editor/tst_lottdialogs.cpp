@@ -94,6 +94,12 @@ private slots:
                                          << "-3_000";
         QTest::newRow("1 234,56 in 2") << "2" << 1234.56 << 2 << "1_235"
                                        << "617";
+        // The shares shown add up to 10 002 and to 1 089: what they take too much is not all taken
+        // from the last part.
+        QTest::newRow("10 000 in 6") << "6" << 10000.0 << 6 << "10_000"
+                                     << "1_667";
+        QTest::newRow("1 049,50 in 99") << "99" << 1049.5 << 99 << "1_050"
+                                        << "11";
     }
     void divideLines()
     {
@@ -120,10 +126,15 @@ private slots:
         QVERIFY(d.ButtonOK->isEnabled());
         QVERIFY(d.ButtonOK->isDefault());
         QVERIFY(!d.ButtonDivide->isDefault());
-        // The stored parts add up to the row exactly, whatever the whole kronor shown leave over.
+        // The stored parts add up to the row exactly, whatever the whole kronor shown leave over, and
+        // none strays more than a krona from the share shown, besides the last part's öre.
         double sum = 0;
-        for (double amount : d.PartAmounts())
+        double shown = 0;
+        QVERIFY(TFormLottDivide::ReadAmount(Nb(share), shown));
+        for (double amount : d.PartAmounts()) {
             sum += amount;
+            QVERIFY2(std::abs(amount - shown) < 1.5, qPrintable(QString::number(amount)));
+        }
         QCOMPARE(sum, value);
     }
 
