@@ -68,6 +68,9 @@ TFormLosen::TFormLosen(QWidget* owner) : QDialog(owner)
     EditMottagare->setObjectName(QStringLiteral("EditMottagare"));
     EditMottagare->setGeometry(16, 170, 234, 21);
     Label3->setBuddy(EditMottagare);
+    // Each text becomes the text of an allocation row, which holds 255 characters.
+    EditGivare->setMaxLength(255);
+    EditMottagare->setMaxLength(255);
 
     // OK comes first, so that it has the focus and Enter accepts.
     setTabOrder(ButtonOK, ButtonCancel);

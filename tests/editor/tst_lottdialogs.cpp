@@ -250,6 +250,15 @@ private slots:
         QCOMPARE(d.EditMottagare->text(), QStringLiteral("Betalning från Anders Lind"));
         QCOMPARE(QApplication::focusWidget(), d.ButtonOK);
         QCOMPARE(d.EditValue->text(), Nb("2_500"));
+        // The texts go into the allocation rows' text column, which holds 255 characters: typing
+        // stops there, where the user sees it.
+        for (QLineEdit* edit : {d.EditGivare, d.EditMottagare}) {
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClicks(edit, QString(300, QLatin1Char('x')));
+            QCOMPARE(edit->text().size(), 255);
+        }
+        d.EditGivare->setText(QStringLiteral("Betalar till Karin Lind"));
+        d.EditMottagare->setText(QStringLiteral("Betalning från Anders Lind"));
 
         d.EditValue->SetValue(0);
         QTest::mouseClick(d.ButtonOK, Qt::LeftButton);
