@@ -259,16 +259,32 @@ QStringList TFormLottDivide::PartNames() const
 QList<double> TFormLottDivide::PartAmounts() const
 {
     QList<double> amounts;
-    double others = 0;
     const int n = PartCount();
-    for (int row = 1; row < n; ++row) {
+    if (n <= 0)
+        return amounts;
+    double shown = 0;
+    for (int row = 1; row <= n; ++row) {
         double amount = 0;
         if (!ReadAmount(Cell(1, row), amount))
             amount = Value / n;
         amounts.append(amount);
-        others += amount;
+        shown += amount;
     }
-    if (n > 0)
-        amounts.append(Value - others);
+    // Each proposed share is rounded to whole kronor, so unedited lines can miss the row by up to
+    // half a krona a line. Those whole kronor are spread a krona a line from the last line back, so
+    // that no part strays more than a krona from what it showed (the last besides its rest below one).
+    const double rest = Value - shown;
+    if (std::abs(rest) >= 1 && std::abs(rest) < 1e15) {
+        const qint64 kronor = std::llround(rest);
+        const qint64 each = kronor / n;
+        const qint64 extra = std::abs(kronor % n);
+        for (int i = 0; i < n; ++i)
+            amounts[i] += double(each) + (n - 1 - i < extra ? (kronor < 0 ? -1 : 1) : 0);
+    }
+    // The last part takes what is left below a krona, so that the parts add up exactly to the row.
+    double others = 0;
+    for (int i = 0; i < n - 1; ++i)
+        others += amounts[i];
+    amounts[n - 1] = Value - others;
     return amounts;
 }

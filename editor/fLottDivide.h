@@ -43,8 +43,9 @@ public:
     void DivideListSetEditText(int ACol, int ARow, const QString& Value);
 
     // What the page stores after OK: the number of parts, their names and their amounts. The amounts
-    // are those shown in the lines; the last one takes up what the whole numbers shown leave over,
-    // so that the parts add up exactly to Value.
+    // are those shown in the lines; whole kronor that the rounded proposals leave over go a krona a
+    // line from the last line back, and the last one takes up what is left below a krona, so that
+    // the parts add up exactly to Value.
     int PartCount() const;
     QStringList PartNames() const;
     QList<double> PartAmounts() const;

@@ -4,6 +4,7 @@
 #include "foundation/Global.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/Dialogs.h"
+#include "platform/format/Format.h"
 
 #include <cmath>
 #include <QLabel>
@@ -67,6 +68,9 @@ TFormLosen::TFormLosen(QWidget* owner) : QDialog(owner)
     EditMottagare->setObjectName(QStringLiteral("EditMottagare"));
     EditMottagare->setGeometry(16, 170, 234, 21);
     Label3->setBuddy(EditMottagare);
+    // Each text becomes the text of an allocation row, which holds 255 characters.
+    EditGivare->setMaxLength(255);
+    EditMottagare->setMaxLength(255);
 
     // OK comes first, so that it has the focus and Enter accepts.
     setTabOrder(ButtonOK, ButtonCancel);
@@ -95,6 +99,16 @@ void TFormLosen::FormShow()
 
 void TFormLosen::accept()
 {
+    // Enter accepts while the amount is still being typed, before the edit has checked it: a text
+    // that is no number is reported as such, and the typing goes on there.
+    double typed = 0;
+    if (EditValue->HasFocus() && EditValue->isModified() && !EditValue->text().isEmpty() &&
+        !TryStrToFloat(EditValue->text(), typed)) {
+        Dialogs().MessageDlg(this, TApplication::Title(), EditValue->ErrorStr(), TMsgDlgType::Error, mbOK);
+        EditValue->setFocus(Qt::OtherFocusReason);
+        EditValue->selectAll();
+        return;
+    }
     if (std::llround(EditValue->GetValue() * 100) <= 0) {
         Dialogs().MessageDlg(this, TApplication::Title(),
                              QStringLiteral("Beloppet i lösen måste vara större än 0 kr."),

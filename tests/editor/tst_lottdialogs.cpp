@@ -94,6 +94,12 @@ private slots:
                                          << "-3_000";
         QTest::newRow("1 234,56 in 2") << "2" << 1234.56 << 2 << "1_235"
                                        << "617";
+        // The shares shown add up to 10 002 and to 1 089: what they take too much is not all taken
+        // from the last part.
+        QTest::newRow("10 000 in 6") << "6" << 10000.0 << 6 << "10_000"
+                                     << "1_667";
+        QTest::newRow("1 049,50 in 99") << "99" << 1049.5 << 99 << "1_050"
+                                        << "11";
     }
     void divideLines()
     {
@@ -120,10 +126,15 @@ private slots:
         QVERIFY(d.ButtonOK->isEnabled());
         QVERIFY(d.ButtonOK->isDefault());
         QVERIFY(!d.ButtonDivide->isDefault());
-        // The stored parts add up to the row exactly, whatever the whole kronor shown leave over.
+        // The stored parts add up to the row exactly, whatever the whole kronor shown leave over, and
+        // none strays more than a krona from the share shown, besides the last part's öre.
         double sum = 0;
-        for (double amount : d.PartAmounts())
+        double shown = 0;
+        QVERIFY(TFormLottDivide::ReadAmount(Nb(share), shown));
+        for (double amount : d.PartAmounts()) {
             sum += amount;
+            QVERIFY2(std::abs(amount - shown) < 1.5, qPrintable(QString::number(amount)));
+        }
         QCOMPARE(sum, value);
     }
 
@@ -239,6 +250,15 @@ private slots:
         QCOMPARE(d.EditMottagare->text(), QStringLiteral("Betalning från Anders Lind"));
         QCOMPARE(QApplication::focusWidget(), d.ButtonOK);
         QCOMPARE(d.EditValue->text(), Nb("2_500"));
+        // The texts go into the allocation rows' text column, which holds 255 characters: typing
+        // stops there, where the user sees it.
+        for (QLineEdit* edit : {d.EditGivare, d.EditMottagare}) {
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClicks(edit, QString(300, QLatin1Char('x')));
+            QCOMPARE(edit->text().size(), 255);
+        }
+        d.EditGivare->setText(QStringLiteral("Betalar till Karin Lind"));
+        d.EditMottagare->setText(QStringLiteral("Betalning från Anders Lind"));
 
         d.EditValue->SetValue(0);
         QTest::mouseClick(d.ButtonOK, Qt::LeftButton);
@@ -253,6 +273,35 @@ private slots:
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(dialogs.Messages().size(), 2);
+    }
+
+    // An amount typed and accepted with Enter: one the edit cannot read is reported as such, not as
+    // an amount of 0 kr, and the typing goes on in the edit; a readable one is taken.
+    void settlementTypedAmount()
+    {
+        TRecordingDialogs dialogs;
+        TFormLosen d;
+        d.Givare = QStringLiteral("Anders Lind");
+        d.Mottagare = QStringLiteral("Karin Lind");
+        d.EditValue->SetValue(349.7);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QTest::mouseClick(d.EditValue, Qt::LeftButton);
+        QVERIFY(d.EditValue->hasFocus());
+        d.EditValue->selectAll();
+        QTest::keyClicks(d.EditValue, QStringLiteral("1-2"));
+        QTest::keyClick(d.EditValue, Qt::Key_Return);
+        QVERIFY(d.isVisible());
+        QCOMPARE(dialogs.Messages().size(), 1);
+        QCOMPARE(dialogs.Messages()[0].Text, QStringLiteral("Felaktigt värde"));
+        QVERIFY(d.EditValue->hasFocus());
+        QCOMPARE(d.EditValue->selectedText(), QStringLiteral("1-2"));
+        QTest::keyClicks(d.EditValue, QStringLiteral("250,5"));
+        QTest::keyClick(d.EditValue, Qt::Key_Return);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.EditValue->GetValue(), 250.5);
+        QCOMPARE(dialogs.Messages().size(), 1);
     }
 
     void shortenText_data()
