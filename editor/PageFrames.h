@@ -25,6 +25,8 @@ public:
     virtual bool FocusNextPane() { return false; }
     // Every save of the case: the page stores what it keeps outside the tables.
     virtual void SaveChanges() {}
+    // The case closes without that save: what the page kept for it belongs to no case any more.
+    virtual void DiscardChanges() {}
 };
 
 // The asset or debt page: one list, filtered by the node chosen in the tree, whose rows the

@@ -228,6 +228,10 @@ void TFormMain::CloseDatabase()
     if (!DatabaseOpen)
         return;
     auto closed = [this] {
+        // A rule chosen but not saved belongs to this case: the next save would put it into the
+        // case opened after it.
+        if (FrameBerakning1)
+            FrameBerakning1->DiscardChanges();
         DatabaseName.clear();
         DatabaseOpen = false;
         IsNewFileName = false;

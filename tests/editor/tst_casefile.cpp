@@ -2,6 +2,7 @@
 // compaction, the save question and the recent-files list.
 #include "EditorFixture.h"
 
+#include "editor/fBerakning.h"
 #include "editor/fStart.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -10,6 +11,7 @@
 #include "tests/common/UseLockHold.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDate>
 #include <QMenu>
 #include <QStackedWidget>
@@ -431,6 +433,34 @@ private slots:
         }
         if (!chosen.isEmpty())
             QVERIFY(QFile::exists(Case(chosen)));
+    }
+
+    // A rule chosen on the calculation page of an untitled case that the user then discards goes
+    // with that case: the next case opened keeps its own rule through its saves.
+    void discardedRuleStaysOutOfNextCase()
+    {
+        const QString other = Case(QStringLiteral("Ekberg.skf"));
+        TEditorFixture::MakeCase(
+            other, QStringLiteral("INSERT INTO Skf (ID, CivilID, UnderAktenskap, "
+                                  "Skiftrasalternativ, JamkningProcent) VALUES (1, 1, 0, 0, 0)"));
+        TRecordingDialogs dialogs;
+        F->mNewClick();
+        F->TreeView->setCurrentItem(F->NodeAt(13));
+        QTRY_VERIFY(!F->TreeChangeDelay->isActive());
+        auto* calculation = dynamic_cast<TFrameBerakning*>(F->FrameBerakning1);
+        QVERIFY(calculation);
+        calculation->ComboBoxRegel->setCurrentIndex(2);
+        emit calculation->ComboBoxRegel->activated(2);
+        QVERIFY(calculation->NeedsSaving());
+
+        dialogs.Answers.enqueue(mrNo);
+        dialogs.FileAnswers.enqueue(other);
+        F->mOpenClick();
+        QCOMPARE(F->CaseFileName(), other);
+        F->mSaveClick();
+        F->mCloseClick();
+        QCOMPARE(TEditorFixture::Value(other, QStringLiteral("SELECT Skiftrasalternativ FROM Skf")).toInt(),
+                 0);
     }
 
     void saveAs()
