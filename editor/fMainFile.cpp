@@ -129,7 +129,9 @@ void TFormMain::ShowCase()
 
 void TFormMain::OpenDatabase(const QString& F)
 {
-    if (DatabaseOpen)
+    // An open that starts while another repaints the window would put a second file on the one
+    // connection under the first one's name.
+    if (DatabaseOpen || Opening > 0)
         return;
     TWaitCursor wait;
     struct TOpening
@@ -473,6 +475,10 @@ bool TFormMain::ConfirmSaveNew()
 
 void TFormMain::mNewClick()
 {
+    // A command pressed again while the case opens (the open lets the window repaint, and keys
+    // with it) is dropped: it would act on a case that is only half open.
+    if (Opening > 0)
+        return;
     if (!ConfirmSaveNew())
         return;
     const QString caseDir = AppSettings->GetDB();
@@ -497,6 +503,8 @@ void TFormMain::mNewClick()
 
 void TFormMain::mOpenClick()
 {
+    if (Opening > 0)
+        return;
     if (!ConfirmSaveNew())
         return;
     auto* item = qobject_cast<QAction*>(sender());

@@ -779,6 +779,46 @@ private slots:
         QVERIFY(!QFile::exists(Case(QStringLiteral("Skiftra1.skf"))));
     }
 
+    // A command that arrives while an open repaints the window (a New or Open key pressed twice) is
+    // not run: it would open another file under the first one's name.
+    void commandDuringOpen_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Ny") << QStringLiteral("new");
+        QTest::newRow("Öppna") << QStringLiteral("open");
+        QTest::newRow("senaste fil") << QStringLiteral("recent");
+    }
+    void commandDuringOpen()
+    {
+        QFETCH(QString, command);
+        const QString other = Case(QStringLiteral("Annan.skf"));
+        TEditorFixture::MakeCase(other);
+        TRecordingDialogs dialogs;
+        dialogs.FileAnswers.enqueue(other);
+        F->FrameStart1->StartLabel1->setToolTip(other);
+        QMetaObject::invokeMethod(
+            F.get(),
+            [this, command] {
+                if (command == QLatin1String("new"))
+                    F->mNewClick();
+                else if (command == QLatin1String("open"))
+                    F->mOpenClick();
+                else
+                    F->FrameStart1StartLabelClick(F->FrameStart1->StartLabel1);
+            },
+            Qt::QueuedConnection);
+        F->mNewClick();
+        QCoreApplication::processEvents();
+        const QString untitled = Case(QStringLiteral("Skiftra1.skf"));
+        QVERIFY(F->IsDatabaseOpen());
+        QVERIFY(F->IsUntitled());
+        QCOMPARE(F->CaseFileName(), untitled);
+        QCOMPARE(DM->ADOConnection->FileName(), untitled);
+        QCOMPARE(F->PageControl->currentIndex(), 1);
+        QCOMPARE(TEditorFixture::Files(Fx.DataDir).filter(QStringLiteral(".skf")),
+                 (QStringList{QStringLiteral("Annan.skf"), QStringLiteral("Skiftra1.skf")}));
+    }
+
     // A close request that arrives while an open repaints the window waits until the open is done.
     void closeDuringOpen()
     {
