@@ -817,6 +817,7 @@ private slots:
         QCOMPARE(F->PageControl->currentIndex(), 1);
         QCOMPARE(TEditorFixture::Files(Fx.DataDir).filter(QStringLiteral(".skf")),
                  (QStringList{QStringLiteral("Annan.skf"), QStringLiteral("Skiftra1.skf")}));
+        QCOMPARE(dialogs.Messages().size(), 0);
     }
 
     // A close request that arrives while an open repaints the window waits until the open is done.
