@@ -463,7 +463,11 @@ bool TFormMain::ConfirmSaveNew()
     if (answer == mrNo) {
         const QString name = DatabaseName;
         CloseDatabase();
-        QFile::remove(name);
+        // Another window of the program that has opened the file meanwhile goes on working in it:
+        // the file is removed only while no one else has it open.
+        TFileUseLock inUse;
+        if (LockForReplacement(inUse, name))
+            QFile::remove(name);
         return true;
     }
     if (answer == mrYes) {

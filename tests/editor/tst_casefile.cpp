@@ -463,6 +463,22 @@ private slots:
                  0);
     }
 
+    // An untitled case that another window of the program has opened meanwhile is that window's
+    // work: discarding it here closes it but leaves the file.
+    void discardedCaseOpenElsewhereStays()
+    {
+        TRecordingDialogs dialogs;
+        F->mNewClick();
+        const QString untitled = F->CaseFileName();
+        const int hold = HoldUseLock(untitled, LOCK_SH);
+        QVERIFY(hold >= 0);
+        dialogs.Answers.enqueue(mrNo);
+        F->mCloseClick();
+        ::close(hold);
+        QVERIFY(!F->IsDatabaseOpen());
+        QVERIFY(QFile::exists(untitled));
+    }
+
     void saveAs()
     {
         TRecordingDialogs dialogs;
