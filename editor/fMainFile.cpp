@@ -149,6 +149,11 @@ void TFormMain::OpenDatabase(const QString& F)
     try {
         ShowCase();
         QApplication::processEvents();
+        // No case is open here: a rule or percentage the calculation page still holds is left from
+        // the case before, even one that the page's edit put back in its own form as it lost the
+        // focus just now. Kept, the next save would write it into this case.
+        if (FrameBerakning1)
+            FrameBerakning1->DiscardChanges();
         DatabaseName = F;
         ShortDatabaseName = FileNamePart(F);
         setWindowTitle(ShortDatabaseName + QStringLiteral(" - ") + TApplication::Title());

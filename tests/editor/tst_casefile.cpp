@@ -2,6 +2,7 @@
 // compaction, the save question and the recent-files list.
 #include "EditorFixture.h"
 
+#include "controls/Numedit.h"
 #include "editor/fBerakning.h"
 #include "editor/fStart.h"
 #include "platform/data/DataSet.h"
@@ -435,32 +436,57 @@ private slots:
             QVERIFY(QFile::exists(Case(chosen)));
     }
 
-    // A rule chosen on the calculation page of an untitled case that the user then discards goes
-    // with that case: the next case opened keeps its own rule through its saves.
-    void discardedRuleStaysOutOfNextCase()
+    // A rule or percentage chosen on the calculation page belongs to the case it was chosen in: the
+    // next case opened keeps its own through its saves, whether the first case was discarded or
+    // saved, and also when the percentage edit still held the focus and tidies its text on leaving.
+    void ruleStaysWithItsCase_data()
     {
-        const QString other = Case(QStringLiteral("Ekberg.skf"));
+        QTest::addColumn<bool>("untitled");
+        QTest::addColumn<bool>("typed"); // a percentage typed into the edit, which keeps the focus
+        QTest::newRow("namnlös, kasseras, regel vald") << true << false;
+        QTest::newRow("namnlös, kasseras, procent inskriven") << true << true;
+        QTest::newRow("namngiven, sparas, procent inskriven") << false << true;
+    }
+    void ruleStaysWithItsCase()
+    {
+        QFETCH(bool, untitled);
+        QFETCH(bool, typed);
+        const QString other = Case(QStringLiteral("Annan.skf"));
         TEditorFixture::MakeCase(
             other, QStringLiteral("INSERT INTO Skf (ID, CivilID, UnderAktenskap, "
                                   "Skiftrasalternativ, JamkningProcent) VALUES (1, 1, 0, 0, 0)"));
         TRecordingDialogs dialogs;
-        F->mNewClick();
+        F->show();
+        F->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(F.get()));
+        StartCase(untitled);
+        const QString first = F->CaseFileName();
         F->TreeView->setCurrentItem(F->NodeAt(13));
         QTRY_VERIFY(!F->TreeChangeDelay->isActive());
         auto* calculation = dynamic_cast<TFrameBerakning*>(F->FrameBerakning1);
         QVERIFY(calculation);
         calculation->ComboBoxRegel->setCurrentIndex(2);
         emit calculation->ComboBoxRegel->activated(2);
+        if (typed) {
+            calculation->EditAndel->setFocus();
+            QTRY_VERIFY(calculation->EditAndel->hasFocus());
+            QTest::keyClick(calculation->EditAndel, Qt::Key_A, Qt::ControlModifier);
+            // Leaving the edit shows the number as "45": the text changes without the user.
+            QTest::keyClicks(calculation->EditAndel, QStringLiteral("045"));
+        }
         QVERIFY(calculation->NeedsSaving());
 
-        dialogs.Answers.enqueue(mrNo);
+        if (untitled)
+            dialogs.Answers.enqueue(mrNo);
         dialogs.FileAnswers.enqueue(other);
         F->mOpenClick();
         QCOMPARE(F->CaseFileName(), other);
         F->mSaveClick();
         F->mCloseClick();
-        QCOMPARE(TEditorFixture::Value(other, QStringLiteral("SELECT Skiftrasalternativ FROM Skf")).toInt(),
-                 0);
+        const QString rule = QStringLiteral("SELECT Skiftrasalternativ || '/' || JamkningProcent FROM Skf");
+        QCOMPARE(TEditorFixture::Value(other, rule).toString(), QStringLiteral("0/0"));
+        if (!untitled)
+            QCOMPARE(TEditorFixture::Value(first, rule).toString(), QStringLiteral("2/45"));
     }
 
     // An untitled case that another window of the program has opened meanwhile is that window's
