@@ -567,7 +567,9 @@ QString TFormMain::DefaultCaseFileName()
                                                     : QString();
     };
     QString name = namn(DM->TablePerson1) + QLatin1Char('_') + namn(DM->TablePerson2);
-    for (const QChar c : QStringLiteral(" <>:\"/\\|?*"))
+    // A point goes as well: the save dialog adds ".skf" only to a name without one, so a name with
+    // an initial ("Per G. Svensson") would give a case file that the open dialog does not show.
+    for (const QChar c : QStringLiteral(" <>:\"/\\|?*."))
         name.replace(c, QLatin1Char('_'));
     if (name.size() < 3)
         name = ShortDatabaseName;

@@ -1,6 +1,7 @@
 // The case-file life cycle on real files: new, open, the version conversion, save as, close with
 // compaction, the save question and the recent-files list.
 #include "EditorFixture.h"
+#include "WhenModal.h"
 
 #include "controls/Numedit.h"
 #include "editor/fBerakning.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDate>
+#include <QFileDialog>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -697,6 +699,23 @@ private slots:
         F->mSaveAsClick(); // cancelled
         QCOMPARE(QFileInfo(dialogs.CallsOf(TRecordingDialogs::TKind::SaveFile)[0].Dir).fileName(), expected);
         QVERIFY(F->IsUntitled());
+    }
+
+    // In the real save dialog the proposal made of the parties' names takes the case file's
+    // extension also when a name holds an initial: a point in it would count as an extension of its
+    // own, and the case would be saved without ".skf", out of sight of the open dialog.
+    void proposalWithInitialTakesExtension()
+    {
+        F->mNewClick();
+        SetNames(QStringLiteral("Per G. Svensson"), QStringLiteral("Anna"));
+        QString failure;
+        WhenModal<QFileDialog>([](QFileDialog* dialog) { QMetaObject::invokeMethod(dialog, "accept"); },
+                               &failure);
+        F->mSaveAsClick();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(!F->IsUntitled());
+        QCOMPARE(QFileInfo(F->CaseFileName()).suffix(), QStringLiteral("skf"));
+        QVERIFY(QFile::exists(F->CaseFileName()));
     }
 
     // A new case has no party rows yet: the proposal is the file name.
