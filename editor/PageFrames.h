@@ -25,7 +25,7 @@ public:
     virtual bool FocusNextPane() { return false; }
     // Every save of the case: the page stores what it keeps outside the tables.
     virtual void SaveChanges() {}
-    // The case closes without that save: what the page kept for it belongs to no case any more.
+    // No case is open any more: what the page kept and did not store belongs to no case.
     virtual void DiscardChanges() {}
 };
 
