@@ -25,6 +25,8 @@ public:
     virtual bool FocusNextPane() { return false; }
     // Every save of the case: the page stores what it keeps outside the tables.
     virtual void SaveChanges() {}
+    // No case is open any more: what the page kept and did not store belongs to no case.
+    virtual void DiscardChanges() {}
 };
 
 // The asset or debt page: one list, filtered by the node chosen in the tree, whose rows the

@@ -37,6 +37,7 @@ public:
 
     void ShowFrame() override;
     void SaveChanges() override;
+    void DiscardChanges() override { NeedToSave = false; }
     void PartyNamesChanged(const QString& N1, const QString& N2, const QString& First,
                            const QString& Second) override;
     void ComboBoxRegelChange();

@@ -719,8 +719,9 @@ void TFormMain::mHelpTextClick()
 void TFormMain::FrameStart1StartLabelClick(QObject* Sender)
 {
     auto* label = qobject_cast<QLabel*>(Sender);
-    // A label without an entry shows nothing and opens nothing.
-    if (!label || label->toolTip().isEmpty())
+    // A label without an entry shows nothing and opens nothing; nor does a click that comes in
+    // while a case opens.
+    if (!label || label->toolTip().isEmpty() || Opening > 0)
         return;
     SaveDatabase();
     CloseDatabase();

@@ -129,7 +129,9 @@ void TFormMain::ShowCase()
 
 void TFormMain::OpenDatabase(const QString& F)
 {
-    if (DatabaseOpen)
+    // An open that starts while another repaints the window would put a second file on the one
+    // connection under the first one's name.
+    if (DatabaseOpen || Opening > 0)
         return;
     TWaitCursor wait;
     struct TOpening
@@ -147,6 +149,11 @@ void TFormMain::OpenDatabase(const QString& F)
     try {
         ShowCase();
         QApplication::processEvents();
+        // No case is open here: a rule or percentage the calculation page still holds is left from
+        // the case before, even one that the page's edit put back in its own form as it lost the
+        // focus just now. Kept, the next save would write it into this case.
+        if (FrameBerakning1)
+            FrameBerakning1->DiscardChanges();
         DatabaseName = F;
         ShortDatabaseName = FileNamePart(F);
         setWindowTitle(ShortDatabaseName + QStringLiteral(" - ") + TApplication::Title());
@@ -228,6 +235,10 @@ void TFormMain::CloseDatabase()
     if (!DatabaseOpen)
         return;
     auto closed = [this] {
+        // A rule chosen but not saved belongs to this case: the next save would put it into the
+        // case opened after it.
+        if (FrameBerakning1)
+            FrameBerakning1->DiscardChanges();
         DatabaseName.clear();
         DatabaseOpen = false;
         IsNewFileName = false;
@@ -457,7 +468,11 @@ bool TFormMain::ConfirmSaveNew()
     if (answer == mrNo) {
         const QString name = DatabaseName;
         CloseDatabase();
-        QFile::remove(name);
+        // Another window of the program that has opened the file meanwhile goes on working in it:
+        // the file is removed only while no one else has it open.
+        TFileUseLock inUse;
+        if (LockForReplacement(inUse, name))
+            QFile::remove(name);
         return true;
     }
     if (answer == mrYes) {
@@ -469,6 +484,10 @@ bool TFormMain::ConfirmSaveNew()
 
 void TFormMain::mNewClick()
 {
+    // A command pressed again while the case opens (the open lets the window repaint, and keys
+    // with it) is dropped: it would act on a case that is only half open.
+    if (Opening > 0)
+        return;
     if (!ConfirmSaveNew())
         return;
     const QString caseDir = AppSettings->GetDB();
@@ -493,6 +512,8 @@ void TFormMain::mNewClick()
 
 void TFormMain::mOpenClick()
 {
+    if (Opening > 0)
+        return;
     if (!ConfirmSaveNew())
         return;
     auto* item = qobject_cast<QAction*>(sender());
@@ -546,7 +567,9 @@ QString TFormMain::DefaultCaseFileName()
                                                     : QString();
     };
     QString name = namn(DM->TablePerson1) + QLatin1Char('_') + namn(DM->TablePerson2);
-    for (const QChar c : QStringLiteral(" <>:\"/\\|?*"))
+    // A point goes as well: the save dialog adds ".skf" only to a name without one, so a name with
+    // an initial ("Per G. Svensson") would give a case file that the open dialog does not show.
+    for (const QChar c : QStringLiteral(" <>:\"/\\|?*."))
         name.replace(c, QLatin1Char('_'));
     if (name.size() < 3)
         name = ShortDatabaseName;

@@ -1,7 +1,10 @@
 // The case-file life cycle on real files: new, open, the version conversion, save as, close with
 // compaction, the save question and the recent-files list.
 #include "EditorFixture.h"
+#include "WhenModal.h"
 
+#include "controls/Numedit.h"
+#include "editor/fBerakning.h"
 #include "editor/fStart.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -10,7 +13,9 @@
 #include "tests/common/UseLockHold.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDate>
+#include <QFileDialog>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -433,6 +438,75 @@ private slots:
             QVERIFY(QFile::exists(Case(chosen)));
     }
 
+    // A rule or percentage chosen on the calculation page belongs to the case it was chosen in: the
+    // next case opened keeps its own through its saves, whether the first case was discarded or
+    // saved, and also when the percentage edit still held the focus and tidies its text on leaving.
+    void ruleStaysWithItsCase_data()
+    {
+        QTest::addColumn<bool>("untitled");
+        QTest::addColumn<bool>("typed"); // a percentage typed into the edit, which keeps the focus
+        QTest::newRow("namnlös, kasseras, regel vald") << true << false;
+        QTest::newRow("namnlös, kasseras, procent inskriven") << true << true;
+        QTest::newRow("namngiven, sparas, procent inskriven") << false << true;
+    }
+    void ruleStaysWithItsCase()
+    {
+        QFETCH(bool, untitled);
+        QFETCH(bool, typed);
+        const QString other = Case(QStringLiteral("Annan.skf"));
+        TEditorFixture::MakeCase(
+            other, QStringLiteral("INSERT INTO Skf (ID, CivilID, UnderAktenskap, "
+                                  "Skiftrasalternativ, JamkningProcent) VALUES (1, 1, 0, 0, 0)"));
+        TRecordingDialogs dialogs;
+        F->show();
+        F->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(F.get()));
+        StartCase(untitled);
+        const QString first = F->CaseFileName();
+        F->TreeView->setCurrentItem(F->NodeAt(13));
+        QTRY_VERIFY(!F->TreeChangeDelay->isActive());
+        auto* calculation = dynamic_cast<TFrameBerakning*>(F->FrameBerakning1);
+        QVERIFY(calculation);
+        calculation->ComboBoxRegel->setCurrentIndex(2);
+        emit calculation->ComboBoxRegel->activated(2);
+        if (typed) {
+            calculation->EditAndel->setFocus();
+            QTRY_VERIFY(calculation->EditAndel->hasFocus());
+            QTest::keyClick(calculation->EditAndel, Qt::Key_A, Qt::ControlModifier);
+            // Leaving the edit shows the number as "45": the text changes without the user.
+            QTest::keyClicks(calculation->EditAndel, QStringLiteral("045"));
+        }
+        QVERIFY(calculation->NeedsSaving());
+
+        if (untitled)
+            dialogs.Answers.enqueue(mrNo);
+        dialogs.FileAnswers.enqueue(other);
+        F->mOpenClick();
+        QCOMPARE(F->CaseFileName(), other);
+        F->mSaveClick();
+        F->mCloseClick();
+        const QString rule = QStringLiteral("SELECT Skiftrasalternativ || '/' || JamkningProcent FROM Skf");
+        QCOMPARE(TEditorFixture::Value(other, rule).toString(), QStringLiteral("0/0"));
+        if (!untitled)
+            QCOMPARE(TEditorFixture::Value(first, rule).toString(), QStringLiteral("2/45"));
+    }
+
+    // An untitled case that another window of the program has opened meanwhile is that window's
+    // work: discarding it here closes it but leaves the file.
+    void discardedCaseOpenElsewhereStays()
+    {
+        TRecordingDialogs dialogs;
+        F->mNewClick();
+        const QString untitled = F->CaseFileName();
+        const int hold = HoldUseLock(untitled, LOCK_SH);
+        QVERIFY(hold >= 0);
+        dialogs.Answers.enqueue(mrNo);
+        F->mCloseClick();
+        ::close(hold);
+        QVERIFY(!F->IsDatabaseOpen());
+        QVERIFY(QFile::exists(untitled));
+    }
+
     void saveAs()
     {
         TRecordingDialogs dialogs;
@@ -627,6 +701,23 @@ private slots:
         QVERIFY(F->IsUntitled());
     }
 
+    // In the real save dialog the proposal made of the parties' names takes the case file's
+    // extension also when a name holds an initial: a point in it would count as an extension of its
+    // own, and the case would be saved without ".skf", out of sight of the open dialog.
+    void proposalWithInitialTakesExtension()
+    {
+        F->mNewClick();
+        SetNames(QStringLiteral("Per G. Svensson"), QStringLiteral("Anna"));
+        QString failure;
+        WhenModal<QFileDialog>([](QFileDialog* dialog) { QMetaObject::invokeMethod(dialog, "accept"); },
+                               &failure);
+        F->mSaveAsClick();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(!F->IsUntitled());
+        QCOMPARE(QFileInfo(F->CaseFileName()).suffix(), QStringLiteral("skf"));
+        QVERIFY(QFile::exists(F->CaseFileName()));
+    }
+
     // A new case has no party rows yet: the proposal is the file name.
     void defaultCaseFileNameWithoutParties()
     {
@@ -747,6 +838,47 @@ private slots:
         QVERIFY(!F->IsDatabaseOpen());
         QVERIFY(AppSettings == nullptr);
         QVERIFY(!QFile::exists(Case(QStringLiteral("Skiftra1.skf"))));
+    }
+
+    // A command that arrives while an open repaints the window (a New or Open key pressed twice) is
+    // not run: it would open another file under the first one's name.
+    void commandDuringOpen_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Ny") << QStringLiteral("new");
+        QTest::newRow("Öppna") << QStringLiteral("open");
+        QTest::newRow("senaste fil") << QStringLiteral("recent");
+    }
+    void commandDuringOpen()
+    {
+        QFETCH(QString, command);
+        const QString other = Case(QStringLiteral("Annan.skf"));
+        TEditorFixture::MakeCase(other);
+        TRecordingDialogs dialogs;
+        dialogs.FileAnswers.enqueue(other);
+        F->FrameStart1->StartLabel1->setToolTip(other);
+        QMetaObject::invokeMethod(
+            F.get(),
+            [this, command] {
+                if (command == QLatin1String("new"))
+                    F->mNewClick();
+                else if (command == QLatin1String("open"))
+                    F->mOpenClick();
+                else
+                    F->FrameStart1StartLabelClick(F->FrameStart1->StartLabel1);
+            },
+            Qt::QueuedConnection);
+        F->mNewClick();
+        QCoreApplication::processEvents();
+        const QString untitled = Case(QStringLiteral("Skiftra1.skf"));
+        QVERIFY(F->IsDatabaseOpen());
+        QVERIFY(F->IsUntitled());
+        QCOMPARE(F->CaseFileName(), untitled);
+        QCOMPARE(DM->ADOConnection->FileName(), untitled);
+        QCOMPARE(F->PageControl->currentIndex(), 1);
+        QCOMPARE(TEditorFixture::Files(Fx.DataDir).filter(QStringLiteral(".skf")),
+                 (QStringList{QStringLiteral("Annan.skf"), QStringLiteral("Skiftra1.skf")}));
+        QCOMPARE(dialogs.Messages().size(), 0);
     }
 
     // A close request that arrives while an open repaints the window waits until the open is done.
