@@ -33,8 +33,8 @@ class TestCalculator : public QObject
         return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
-    // Asks the stand-in to hand a value back and waits until it has posted, and the message has
-    // had time to arrive.
+    // Asks the stand-in to hand a value back and waits until it has posted; the caller waits for
+    // the message to arrive.
     void HandBack(const QString& value)
     {
         QGuiApplication::clipboard()->setText(value);
@@ -43,7 +43,6 @@ class TestCalculator : public QObject
         QVERIFY(post.open(QIODevice::WriteOnly));
         post.close();
         QTRY_VERIFY_WITH_TIMEOUT(Log().filter(QStringLiteral("posted")).size() > before, 10000);
-        QTest::qWait(300);
     }
 
     void StartCalculator()
@@ -106,7 +105,7 @@ private slots:
         edit->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), edit);
         HandBack(QStringLiteral("12 345,50"));
-        QCOMPARE(edit->text(), QStringLiteral("Summa: 12 345,50"));
+        QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QStringLiteral("Summa: 12 345,50"), 10000);
     }
 
     void pastesIntoGridCellEditor()
@@ -124,9 +123,11 @@ private slots:
         grid->edit(model->index(1, 1));
         QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
         HandBack(QStringLiteral("4711"));
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        QVERIFY(editor);
-        QCOMPARE(editor->text(), QStringLiteral("4711"));
+        const auto focusedText = [] {
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return editor ? editor->text() : QStringLiteral("(no line editor has the focus)");
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(focusedText(), QStringLiteral("4711"), 10000);
     }
 
     void pastesIntoModalDialog()
@@ -143,6 +144,7 @@ private slots:
             edit->setFocus();
             QTRY_COMPARE(QApplication::focusWidget(), edit);
             HandBack(QStringLiteral("99"));
+            QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QStringLiteral("99"), 10000);
             seen = edit->text();
         });
         dialog.exec();
@@ -160,6 +162,8 @@ private slots:
         F->TreeView->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), F->TreeView);
         HandBack(QStringLiteral("123"));
+        // Nothing can be waited for: the message has had time to arrive.
+        QTest::qWait(300);
         QCOMPARE(edit->text(), QString());
         QCOMPARE(F->TreeView->topLevelItem(0)->text(0), QStringLiteral("Personuppgifter"));
     }
