@@ -152,10 +152,14 @@ private slots:
             dialog->reject();
         });
         driver.start(30);
-        QTimer::singleShot(20000, this, [] {
+        // Ends with this call, so that it never closes a dialog of the next row.
+        QTimer closer;
+        closer.setSingleShot(true);
+        connect(&closer, &QTimer::timeout, this, [] {
             while (QWidget* modal = QApplication::activeModalWidget())
                 modal->close();
         });
+        closer.start(20000);
         const QString chosen =
             save ? Dialogs().SaveFileName(nullptr, QStringLiteral("Spara som"), Dir.path(),
                                           QStringLiteral("Skiftra (*.skf)"), QStringLiteral("skf"))
