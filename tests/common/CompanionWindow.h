@@ -6,10 +6,22 @@
 
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <sys/prctl.h>
 #include <unistd.h>
+
+// A stand-in ends with the test that started it. Left running after the test crashed, it would
+// keep the test's output open, and the test runner would wait for it until its own time ran out.
+inline void EndWithParent()
+{
+    const pid_t parent = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) // the test ended before the line above
+        _exit(0);
+}
 
 inline xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 {
