@@ -22,6 +22,9 @@ class TestCalculator : public QObject
     Q_OBJECT
 
     TEditorFixture Fx;
+    // No box is expected here: one would wait for a click that never comes, so each is recorded
+    // and fails the test with its text instead.
+    TRecordingDialogs Dialogs;
     std::unique_ptr<TFormMain> F;
     QString Calculator;
 
@@ -76,6 +79,12 @@ private slots:
         F.reset();
         // The launcher asked the stand-in to close with the window.
         QTRY_VERIFY_WITH_TIMEOUT(Log().isEmpty() || Log().contains(QStringLiteral("close")), 10000);
+        QStringList shown;
+        for (const TRecordingDialogs::TCall& call : Dialogs.Calls)
+            if (call.Kind != TRecordingDialogs::TKind::Beep)
+                shown << call.Text;
+        Dialogs.Calls.clear();
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
     }
 
     void startsWithWindowHandle()
