@@ -74,7 +74,17 @@ class TestDialogs : public QObject
         return texts;
     }
 
+    // The file dialogs keep their state in the user's settings: a folder of the test's own keeps
+    // them out of the user's home, and out of the way of a test run beside this one.
+    QTemporaryDir Config;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(Config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Config.path()));
+    }
+
     void MessageDlgAnswersThePressedButton_data()
     {
         QTest::addColumn<int>("buttons");
