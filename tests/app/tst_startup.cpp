@@ -3,6 +3,7 @@
 #include "platform/desktop/NativeWindows.h"
 #include "tests/common/FileBytes.h"
 
+#include <csignal>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
+#include <sys/prctl.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -103,6 +105,9 @@ class TestStartup : public QObject
     {
         program.setProcessEnvironment(Environment());
         program.setProcessChannelMode(QProcess::ForwardedChannels);
+        // The program writes into this test's output: should the test itself crash, the program
+        // ends with it instead of holding that output open until the test runner's time runs out.
+        program.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
         program.start(ProgramFolder + QStringLiteral("/Skiftra"), args);
         if (!program.waitForStarted(10000))
             return 0;

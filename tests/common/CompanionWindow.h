@@ -6,10 +6,27 @@
 
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
+
+// A stand-in logs to a file of its own and writes nothing else, so it lets go of the output it
+// inherited: left running after the test that started it has crashed, it would otherwise keep that
+// output open, and the test runner would wait for it until its own time ran out. It does not end
+// with its parent, for a program that starts it may end first and still have asked it to close.
+inline void LetGoOfOutput()
+{
+    const int null = open("/dev/null", O_RDWR);
+    if (null < 0)
+        return;
+    for (int fd = 0; fd <= 2; ++fd)
+        dup2(null, fd);
+    if (null > 2)
+        close(null);
+}
 
 inline xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 {

@@ -37,8 +37,7 @@ class TestDBEditDateTimePicker : public QObject, public TCaseWindowFixture
     }
     QCalendarWidget* waitForCalendar()
     {
-        for (int i = 0; i < 50 && !picker->CalendarWindow(); ++i)
-            QTest::qWait(10);
+        (void)QTest::qWaitFor([this] { return picker->CalendarWindow() != nullptr; }, 5000);
         return picker->CalendarWindow();
     }
     // Picks the day right of the selected one with the keyboard, as a user would.

@@ -105,6 +105,8 @@ public:
         window->OpenDatabase(file);
         QVERIFY(window->IsDatabaseOpen());
         QTRY_COMPARE(window->PageControl->currentIndex(), 1);
-        QTest::qWait(80); // the opening's own move through the tree has settled
+        // The opening's own move through the tree has settled, however slowly its timer comes.
+        QTest::qWait(80);
+        QTRY_VERIFY(!window->TreeChangeDelay->isActive());
     }
 };

@@ -76,9 +76,14 @@ inline void WhenModal(std::function<void(QWidget*)> action)
     timer->setInterval(10);
     auto* started = new QElapsedTimer;
     started->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, started, action] {
+    // The action refers to the test function that asked: once another one runs, the watch ends
+    // without it, so that it never drives the next test's window.
+    const QByteArray test = QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag();
+    QObject::connect(timer, &QTimer::timeout, [timer, started, action, test] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible()) {
+        if (QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag() != test) {
+            // the watch ends below, the action untouched
+        } else if (modal && modal->isVisible()) {
             timer->stop();
             action(modal);
             // A window the action left open ends here.

@@ -17,7 +17,16 @@ template <class T> void WhenModal(std::function<void(T*)> action, QString* failu
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
     const QDeadlineTimer deadline(10000);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, action, failure, deadline]() {
+    // The action and the failure text live in the test function that asked: once another one
+    // runs (the command returned without the dialog, and a check after it failed), the watch ends
+    // untouched, so that it never drives the next test's dialog or writes into a finished call.
+    const QByteArray test = QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag();
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, action, failure, deadline, test]() {
+        if (QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag() != test) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) {
             if (deadline.hasExpired()) {

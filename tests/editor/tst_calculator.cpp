@@ -22,6 +22,9 @@ class TestCalculator : public QObject
     Q_OBJECT
 
     TEditorFixture Fx;
+    // No box is expected here: one would wait for a click that never comes, so each is recorded
+    // and fails the test with its text instead.
+    TRecordingDialogs Dialogs;
     std::unique_ptr<TFormMain> F;
     QString Calculator;
 
@@ -33,8 +36,8 @@ class TestCalculator : public QObject
         return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
-    // Asks the stand-in to hand a value back and waits until it has posted, and the message has
-    // had time to arrive.
+    // Asks the stand-in to hand a value back and waits until it has posted; the caller waits for
+    // the message to arrive.
     void HandBack(const QString& value)
     {
         QGuiApplication::clipboard()->setText(value);
@@ -43,7 +46,6 @@ class TestCalculator : public QObject
         QVERIFY(post.open(QIODevice::WriteOnly));
         post.close();
         QTRY_VERIFY_WITH_TIMEOUT(Log().filter(QStringLiteral("posted")).size() > before, 10000);
-        QTest::qWait(300);
     }
 
     void StartCalculator()
@@ -77,6 +79,12 @@ private slots:
         F.reset();
         // The launcher asked the stand-in to close with the window.
         QTRY_VERIFY_WITH_TIMEOUT(Log().isEmpty() || Log().contains(QStringLiteral("close")), 10000);
+        QStringList shown;
+        for (const TRecordingDialogs::TCall& call : Dialogs.Calls)
+            if (call.Kind != TRecordingDialogs::TKind::Beep)
+                shown << call.Text;
+        Dialogs.Calls.clear();
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
     }
 
     void startsWithWindowHandle()
@@ -106,7 +114,7 @@ private slots:
         edit->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), edit);
         HandBack(QStringLiteral("12 345,50"));
-        QCOMPARE(edit->text(), QStringLiteral("Summa: 12 345,50"));
+        QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QStringLiteral("Summa: 12 345,50"), 10000);
     }
 
     void pastesIntoGridCellEditor()
@@ -124,9 +132,11 @@ private slots:
         grid->edit(model->index(1, 1));
         QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
         HandBack(QStringLiteral("4711"));
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        QVERIFY(editor);
-        QCOMPARE(editor->text(), QStringLiteral("4711"));
+        const auto focusedText = [] {
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return editor ? editor->text() : QStringLiteral("(no line editor has the focus)");
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(focusedText(), QStringLiteral("4711"), 10000);
     }
 
     void pastesIntoModalDialog()
@@ -143,6 +153,7 @@ private slots:
             edit->setFocus();
             QTRY_COMPARE(QApplication::focusWidget(), edit);
             HandBack(QStringLiteral("99"));
+            QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QStringLiteral("99"), 10000);
             seen = edit->text();
         });
         dialog.exec();
@@ -160,6 +171,8 @@ private slots:
         F->TreeView->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), F->TreeView);
         HandBack(QStringLiteral("123"));
+        // Nothing can be waited for: the message has had time to arrive.
+        QTest::qWait(300);
         QCOMPARE(edit->text(), QString());
         QCOMPARE(F->TreeView->topLevelItem(0)->text(0), QStringLiteral("Personuppgifter"));
     }

@@ -30,6 +30,7 @@ void Line(const std::string& text)
 
 int main(int argc, char** argv)
 {
+    LetGoOfOutput();
     const std::string self = argv[0];
     Log = fopen((self + ".log").c_str(), "a");
     if (!Log)

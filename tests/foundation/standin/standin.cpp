@@ -45,6 +45,7 @@ std::string AtomName(xcb_connection_t* c, xcb_atom_t atom)
 
 int main(int argc, char** argv)
 {
+    LetGoOfOutput();
     const std::string logName = std::string(argv[0]) + ".log";
     Log = fopen(logName.c_str(), "a");
     if (!Log)

@@ -24,7 +24,15 @@ class TestDialogs : public QObject
     {
         auto* timer = new QTimer(this);
         timer->setInterval(10);
-        connect(timer, &QTimer::timeout, this, [timer, action]() {
+        // The action refers to the test function that asked: a window that never came for it ends
+        // the watch once another function runs, so that the action never meets the next one's.
+        const QByteArray test = QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag();
+        connect(timer, &QTimer::timeout, this, [timer, action, test]() {
+            if (QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag() != test) {
+                timer->stop();
+                timer->deleteLater();
+                return;
+            }
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal || !modal->isVisible())
                 return;
@@ -66,7 +74,17 @@ class TestDialogs : public QObject
         return texts;
     }
 
+    // The file dialogs keep their state in the user's settings: a folder of the test's own keeps
+    // them out of the user's home, and out of the way of a test run beside this one.
+    QTemporaryDir Config;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(Config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Config.path()));
+    }
+
     void MessageDlgAnswersThePressedButton_data()
     {
         QTest::addColumn<int>("buttons");

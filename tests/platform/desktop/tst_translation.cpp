@@ -86,6 +86,9 @@ class TestTranslation : public QObject
     Q_OBJECT
 
     QTemporaryDir Dir;
+    // The file dialogs keep their state in the user's settings: a folder of the test's own keeps
+    // them out of the user's home, and out of the way of a test run beside this one.
+    QTemporaryDir Config;
     TLookups Lookups;
     QTranslator QtSwedish;
 
@@ -99,6 +102,8 @@ class TestTranslation : public QObject
 private slots:
     void initTestCase()
     {
+        QVERIFY(Config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Config.path()));
         QVERIFY(InstallSwedishTranslation());
         QVERIFY(QtSwedish.load(QStringLiteral("qt_sv"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
         QCOMPARE(QLocale::system().language(), QLocale::Swedish);
@@ -152,10 +157,14 @@ private slots:
             dialog->reject();
         });
         driver.start(30);
-        QTimer::singleShot(20000, this, [] {
+        // Ends with this call, so that it never closes a dialog of the next row.
+        QTimer closer;
+        closer.setSingleShot(true);
+        connect(&closer, &QTimer::timeout, this, [] {
             while (QWidget* modal = QApplication::activeModalWidget())
                 modal->close();
         });
+        closer.start(20000);
         const QString chosen =
             save ? Dialogs().SaveFileName(nullptr, QStringLiteral("Spara som"), Dir.path(),
                                           QStringLiteral("Skiftra (*.skf)"), QStringLiteral("skf"))
