@@ -18,7 +18,7 @@ VALUES (2, '19750921-4417', 'Anders Olof Lindqvist', 'Anders', 'Norrbyvägen 7',
 INSERT INTO Skf (ID, CivilID, UnderAktenskap, Skiftrasalternativ, JamkningProcent, GiftDatum,
                  AnsokanID, AnsokanDatum, Tingsratt, Malnummer, Betanketid, BetanketidDatum,
                  BetanketidOrsakID, MakeDelgivenDatum, FullfoljdTidigast, FullfoljdSenast, DomDatum)
-VALUES (3, 1, 0, 0, 0, '2004-06-19', 1, '2024-02-05', 'Uppsala tingsrätt', 'T 1234-24', 1, NULL,
+VALUES (3, 1, 0, 0, 0, '2004-06-19', 1, '2024-02-05', 'Uppsala', 'T 1234-24', 1, NULL,
         1, '2024-02-12', '2024-08-05', '2025-02-05', '2024-09-16');
 
 INSERT INTO Ant (ID, Anteckningar)

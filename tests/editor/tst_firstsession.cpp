@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(messages(), QStringList());
         QVERIFY(fileValue(QStringLiteral("SELECT GiftDatum FROM Skf")).isNull());
         QCOMPARE(fileValue(QStringLiteral("SELECT Tingsratt FROM Skf")).toString(),
-                 QStringLiteral("Uppsala tingsrätt och Nacka"));
+                 QStringLiteral("Uppsala och Nacka"));
     }
 
     // A value refused by a save names its field, and the focus goes to it; a click in the tree
@@ -283,7 +283,7 @@ private slots:
         Dialogs->Calls.clear();
         QCOMPARE(TEditorFixture::Bytes(File), before);
         QCOMPARE(fileValue(QStringLiteral("SELECT Tingsratt FROM Skf")).toString(),
-                 QStringLiteral("Uppsala tingsrätt"));
+                 QStringLiteral("Uppsala"));
     }
 
     // The row menu names its keys in Swedish.

@@ -5,7 +5,9 @@
 #include "EditorFixture.h"
 
 #include "documents/Fmake.h"
+#include "editor/fArendeuppgifter.h"
 #include "editor/fTid.h"
+#include "platform/dbctrls/DBEdit.h"
 #include "platform/desktop/NativeWindows.h"
 #include "platform/desktop/RecordingDialogs.h"
 #include "tests/common/FileBytes.h"
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 
 namespace {
@@ -117,6 +120,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&F));
         F.OpenDatabase(CaseFile);
         QVERIFY(F.IsDatabaseOpen());
+        // The court typed on the case-details page as its label reads, "Ansökan har inkommit till
+        // [Stockholms] tingsrätt"; it stays in the field until the print command saves it, and the
+        // agreement names the court whole.
+        QTRY_VERIFY(!F.TreeChangeDelay->isActive());
+        F.TreeView->setCurrentItem(F.NodeAt(1));
+        QTRY_COMPARE(F.PageControl->currentIndex(), 2);
+        QTRY_VERIFY(!F.TreeChangeDelay->isActive());
+        TDBEdit* court = F.FrameArendeuppgifter->EditTingsratt;
+        QVERIFY(court->isVisible());
+        QTest::mouseClick(court, Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::keyClick(court, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(court, QStringLiteral("Stockholms"));
         // An edit not yet stored: the print command saves it before the dialog opens.
         const QString name = QStringLiteral("Łucja Żak Lindqvist");
         DM->TablePerson1->Edit();
@@ -187,6 +202,8 @@ private slots:
         const QString text = OfficeText(handed, Fx.Root.filePath(QStringLiteral("office")));
         QVERIFY2(text.contains(name), qPrintable(text.left(2000)));
         QVERIFY(text.contains(QStringLiteral("Anders Olof Lindqvist")));
+        QVERIFY2(text.contains(QStringLiteral("Stockholms tingsrätt, mål nr T 1234-24")),
+                 qPrintable(text.left(2000)));
         QCOMPARE(dialogs.Calls.size(), 0);
     }
 

@@ -4,4 +4,4 @@ INSERT INTO Person2 (ID, Pnr, Namn, Tilltal, Adress1, Adress2, Postnr, Ort) VALU
   (2, '19790202-4321', 'Örjan Ωmega Berg', 'Örjan', 'Lillgatan 2', '', '222 33', 'Malmö');
 INSERT INTO Skf (ID, CivilID, UnderAktenskap, Skiftrasalternativ, JamkningProcent, GiftDatum,
   AnsokanID, AnsokanDatum, Tingsratt, Malnummer, Betanketid, DomDatum)
-  VALUES (3, 1, 0, 0, 0, '2004-06-19', 1, '2024-02-05', 'Uppsala tingsrätt', 'T 1234-24', 1, '2024-09-16');
+  VALUES (3, 1, 0, 0, 0, '2004-06-19', 1, '2024-02-05', 'Uppsala', 'T 1234-24', 1, '2024-09-16');
