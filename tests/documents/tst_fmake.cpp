@@ -7,6 +7,7 @@
 #include "documents/ordbehandlare.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/Process.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/StandInLog.h"
 
 #include <QElapsedTimer>
@@ -507,6 +508,34 @@ private slots:
         Generate(dialog.get());
         QVERIFY(Received().has_value());
         QCOMPARE(BodyText(dialog->OutputFile()), QStringLiteral("Anna Åsa Berg"));
+    }
+
+    // A document that cannot be saved (the disk is full) is reported and not handed off: the word
+    // processor would otherwise open the document made before it, of another template or case.
+    void unsavedDocumentIsNotHandedOff()
+    {
+        auto fx = Fixture();
+        WriteFile(fx->Path(QStringLiteral("mallar/Skiftra/Avtal.rtf")),
+                  RtfFromLines({QStringLiteral("[1.3]")}));
+        QStringList lines;
+        for (int i = 0; i < 200; ++i)
+            lines << QStringLiteral("Rad %1 med [2.3]").arg(i);
+        WriteFile(fx->Path(QStringLiteral("mallar/Skiftra/Stor.rtf")), RtfFromLines(lines));
+        auto dialog = Dialog();
+        Generate(dialog.get());
+        QVERIFY(Received().has_value());
+        const QByteArray before = Bytes(dialog->OutputFile());
+        QVERIFY(!before.isEmpty());
+
+        QFile::remove(LogFile);
+        QTest::mouseClick(dialog->ListBoxDoc->viewport(), Qt::LeftButton, {},
+                          dialog->ListBoxDoc->visualItemRect(dialog->ListBoxDoc->item(1)).center());
+        QCOMPARE(SelectedTexts(dialog->ListBoxDoc), QStringList{QStringLiteral("Stor")});
+        WithFileSizeLimit(before.size() + 200, [&] { Generate(dialog.get()); });
+        QCOMPARE(fx->Messages(), QStringList{MsgSaveStage});
+        QVERIFY(!Received(1000).has_value());
+        QCOMPARE(Bytes(dialog->OutputFile()), before);
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     // A damaged address book is reported once; the page keeps its templates, lists no entries and
