@@ -512,25 +512,36 @@ private slots:
 
     // A document that cannot be saved (the disk is full) is reported and not handed off: the word
     // processor would otherwise open the document made before it, of another template or case.
+    void unsavedDocumentIsNotHandedOff_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("dokument") << 0 << QStringLiteral("Skiftra");
+        QTest::newRow("brevserie") << 2 << QStringLiteral("Adressdokument");
+    }
+
     void unsavedDocumentIsNotHandedOff()
     {
+        QFETCH(int, page);
+        QFETCH(QString, folder);
         auto fx = Fixture();
-        WriteFile(fx->Path(QStringLiteral("mallar/Skiftra/Avtal.rtf")),
-                  RtfFromLines({QStringLiteral("[1.3]")}));
+        const QString dir = fx->Path(QStringLiteral("mallar/") + folder + QLatin1Char('/'));
+        WriteFile(dir + QStringLiteral("Avtal.rtf"), RtfFromLines({QStringLiteral("[1.3]")}));
         QStringList lines;
         for (int i = 0; i < 200; ++i)
             lines << QStringLiteral("Rad %1 med [2.3]").arg(i);
-        WriteFile(fx->Path(QStringLiteral("mallar/Skiftra/Stor.rtf")), RtfFromLines(lines));
+        WriteFile(dir + QStringLiteral("Stor.rtf"), RtfFromLines(lines));
         auto dialog = Dialog();
+        ShowPage(dialog.get(), page);
+        QListWidget* templates = page == 0 ? dialog->ListBoxDoc : dialog->ListBoxAddress;
         Generate(dialog.get());
         QVERIFY(Received().has_value());
         const QByteArray before = Bytes(dialog->OutputFile());
         QVERIFY(!before.isEmpty());
 
-        QFile::remove(LogFile);
-        QTest::mouseClick(dialog->ListBoxDoc->viewport(), Qt::LeftButton, {},
-                          dialog->ListBoxDoc->visualItemRect(dialog->ListBoxDoc->item(1)).center());
-        QCOMPARE(SelectedTexts(dialog->ListBoxDoc), QStringList{QStringLiteral("Stor")});
+        QTest::mouseClick(templates->viewport(), Qt::LeftButton, {},
+                          templates->visualItemRect(templates->item(1)).center());
+        QCOMPARE(SelectedTexts(templates), QStringList{QStringLiteral("Stor")});
         WithFileSizeLimit(before.size() + 200, [&] { Generate(dialog.get()); });
         QCOMPARE(fx->Messages(), QStringList{MsgSaveStage});
         QVERIFY(!Received(1000).has_value());
