@@ -295,9 +295,11 @@ void TFormOrd::ApplyFormat()
 // The merged document is saved as text and formatting alone: its merge fields have done their work.
 void TFormOrd::SaveDocument(const QString& doc)
 {
+    Saved = false;
     Guard(MsgSaveStage, [&] {
         wptDest.TextLoadSaveOptions = QStringLiteral("-nomergefields");
         wptDest.SaveToFile(doc);
+        Saved = true;
     });
 }
 

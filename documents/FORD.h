@@ -54,6 +54,9 @@ public:
     // characters into check-box fields numbered across the series.
     void CreateLetterFromTemplate(const QString& doc, const QString& templ, const TAddressList& AddressList,
                                   bool extra, bool CheckBox);
+    // Whether the last operation wrote its document. When the save failed, the file named doc
+    // is the one made before, which must not be handed on as this document.
+    bool DocumentSaved() const { return Saved; }
 
     // The editors and the merge component.
     TWPRichText wptSource;
@@ -109,6 +112,7 @@ private:
     const TAddress* CurrentAddress = nullptr;
     QString FloatFormat;
     bool SparaFont = false;
+    bool Saved = false;
 };
 
 // The fixed messages of the four stages.

@@ -426,8 +426,11 @@ void TFormMake::ButtonMakeClick()
 void TFormMake::MakeDocument(const QString& Path)
 {
     {
+        // A document the engine could not save has been reported; the file holds the one before.
         TFormOrd merge;
         merge.CreateDocFromTemplate(TmpName, Path);
+        if (!merge.DocumentSaved())
+            return;
     }
     OpenInWordProcessor(TmpName);
 }
@@ -445,6 +448,8 @@ void TFormMake::MakeLetters(const QString& Path, QListWidget* Entries)
     {
         TFormOrd merge;
         merge.CreateLetterFromTemplate(TmpName, Path, addressList, !label && !noExtra, checkBox);
+        if (!merge.DocumentSaved())
+            return;
     }
     if (label)
         OpenInPennix(TmpName, QStringLiteral("/l"));

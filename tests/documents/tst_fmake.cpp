@@ -7,6 +7,7 @@
 #include "documents/ordbehandlare.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/Process.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/StandInLog.h"
 
 #include <QElapsedTimer>
@@ -507,6 +508,45 @@ private slots:
         Generate(dialog.get());
         QVERIFY(Received().has_value());
         QCOMPARE(BodyText(dialog->OutputFile()), QStringLiteral("Anna Åsa Berg"));
+    }
+
+    // A document that cannot be saved (the disk is full) is reported and not handed off: the word
+    // processor would otherwise open the document made before it, of another template or case.
+    void unsavedDocumentIsNotHandedOff_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("dokument") << 0 << QStringLiteral("Skiftra");
+        QTest::newRow("brevserie") << 2 << QStringLiteral("Adressdokument");
+    }
+
+    void unsavedDocumentIsNotHandedOff()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, folder);
+        auto fx = Fixture();
+        const QString dir = fx->Path(QStringLiteral("mallar/") + folder + QLatin1Char('/'));
+        WriteFile(dir + QStringLiteral("Avtal.rtf"), RtfFromLines({QStringLiteral("[1.3]")}));
+        QStringList lines;
+        for (int i = 0; i < 200; ++i)
+            lines << QStringLiteral("Rad %1 med [2.3]").arg(i);
+        WriteFile(dir + QStringLiteral("Stor.rtf"), RtfFromLines(lines));
+        auto dialog = Dialog();
+        ShowPage(dialog.get(), page);
+        QListWidget* templates = page == 0 ? dialog->ListBoxDoc : dialog->ListBoxAddress;
+        Generate(dialog.get());
+        QVERIFY(Received().has_value());
+        const QByteArray before = Bytes(dialog->OutputFile());
+        QVERIFY(!before.isEmpty());
+
+        QTest::mouseClick(templates->viewport(), Qt::LeftButton, {},
+                          templates->visualItemRect(templates->item(1)).center());
+        QCOMPARE(SelectedTexts(templates), QStringList{QStringLiteral("Stor")});
+        WithFileSizeLimit(before.size() + 200, [&] { Generate(dialog.get()); });
+        QCOMPARE(fx->Messages(), QStringList{MsgSaveStage});
+        QVERIFY(!Received(1000).has_value());
+        QCOMPARE(Bytes(dialog->OutputFile()), before);
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     // A damaged address book is reported once; the page keeps its templates, lists no entries and
