@@ -511,16 +511,18 @@ void TFormTid::Genereradokument1Click()
     const QString Template =
         AppendPath(AppSettings->GetMallar(), QStringLiteral("Skiftra/Tidredovisning.rtf"));
     const QString Output = AppendPath(AppSettings->GetTmp(), QStringLiteral("tmp.rtf"));
-    MakeTimeReport(Output, Template);
-    OpenInWordProcessor(Output);
+    // A report that could not be saved has been reported; the file there is the one made before.
+    if (MakeTimeReport(Output, Template))
+        OpenInWordProcessor(Output);
 }
 
-void TFormTid::MakeTimeReport(const QString& Output, const QString& Template)
+bool TFormTid::MakeTimeReport(const QString& Output, const QString& Template)
 {
     // The merge reads the posted rows of Tid from the case file itself and reports the failure of
     // each of its stages on its own.
     TFormOrd merge;
     merge.CreateDocFromTemplate(Output, Template);
+    return merge.DocumentSaved();
 }
 
 void TFormTid::HjalpClick()

@@ -89,8 +89,8 @@ public:
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift);
 
     // Has the merge make the time report from the template into the output file; the report
-    // step of Genereradokument1Click.
-    void MakeTimeReport(const QString& Output, const QString& Template);
+    // step of Genereradokument1Click. True when the report was saved there.
+    bool MakeTimeReport(const QString& Output, const QString& Template);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -5,12 +5,14 @@
 #include "EditorFixture.h"
 
 #include "documents/Fmake.h"
+#include "documents/FORD.h"
 #include "editor/fArendeuppgifter.h"
 #include "editor/fTid.h"
 #include "platform/dbctrls/DBEdit.h"
 #include "platform/desktop/NativeWindows.h"
 #include "platform/desktop/RecordingDialogs.h"
 #include "tests/common/FileBytes.h"
+#include "tests/common/FileModesEnforced.h"
 #include "tests/common/OfficeConvert.h"
 #include "tests/common/StandInLog.h"
 
@@ -246,6 +248,26 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("Ansökan till tingsrätten")), qPrintable(text.left(2000)));
         QVERIFY2(text.contains(QStringLiteral("Timtaxa: 600 kr per timme.")), qPrintable(text.left(2000)));
         QCOMPARE(dialogs.Calls.size(), 0);
+
+        // A report that cannot be saved is reported and not handed off: the file there is the report
+        // made before.
+        QFile::remove(LogFile);
+        const QByteArray before = ReadAll(tmp);
+        const QString tmpDir = QFileInfo(tmp).absolutePath();
+        const QFile::Permissions modes = QFile::permissions(tmpDir);
+        QVERIFY(QFile::setPermissions(tmpDir, QFile::ReadOwner | QFile::ExeOwner));
+        {
+            TFileModesEnforced enforced;
+            TFormTid log(&F);
+            log.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&log));
+            log.Genereradokument1Click();
+        }
+        QFile::setPermissions(tmpDir, modes);
+        QCOMPARE(dialogs.Messages().size(), 1);
+        QCOMPARE(dialogs.Messages()[0].Text, MsgSaveStage);
+        QVERIFY(!Received(1000).has_value());
+        QCOMPARE(ReadAll(tmp), before);
     }
 };
 
