@@ -390,6 +390,44 @@ private slots:
         QTRY_COMPARE(grid()->ColumnWidth(0), date);
     }
 
+    void refusedRateNeverStored_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("close box") << "close box";
+        QTest::newRow("Stäng") << "Stäng";
+        QTest::newRow("report") << "report";
+    }
+    // A rate still being typed that the field refuses is never stored, nor cut to a rate that
+    // nobody typed: the menu's commands refuse it with the field's own error, and the close box
+    // drops it for the rate last accepted.
+    void refusedRateNeverStored()
+    {
+        QFETCH(QString, way);
+        openLog(600, threeRows());
+        form->NumericEditTimTaxa->setFocus();
+        QTest::keyClicks(form->NumericEditTimTaxa, QStringLiteral("1200"));
+        QTest::keyClick(form->NumericEditTimTaxa, Qt::Key_Tab);
+        form->NumericEditTimTaxa->setFocus();
+        QTest::keyClicks(form->NumericEditTimTaxa, QStringLiteral("99999999999"));
+        if (way == "close box") {
+            form->close();
+            QCOMPARE(messages(), QStringList());
+            QCOMPARE(AppSettings->GetTimtaxa(), 1200);
+            return;
+        }
+        (way == "Stäng" ? form->Avsluta1 : form->Genereradokument1)->trigger();
+        QCOMPARE(messages(), QStringList{QStringLiteral("Felaktigt värde")});
+        QCOMPARE(AppSettings->GetTimtaxa(), 600);
+        QVERIFY(form->isVisible());
+        QCOMPARE(QApplication::focusWidget(), form->NumericEditTimTaxa);
+        // Typed again, the rate is taken.
+        form->NumericEditTimTaxa->selectAll();
+        QTest::keyClicks(form->NumericEditTimTaxa, QStringLiteral("950"));
+        form->Avsluta1->trigger();
+        QVERIFY(!form->isVisible());
+        QCOMPARE(AppSettings->GetTimtaxa(), 950);
+    }
+
     void menu()
     {
         openLog(0);
