@@ -285,8 +285,10 @@ void TFormTid::WidenToColumns()
 
 void TFormTid::SaveTidTable()
 {
+    // What was typed is posted; a new row that nothing was typed into is not kept as an empty
+    // entry of the log and the report.
     if (TableTid->Active() && Editing(TableTid.get()))
-        TableTid->Post();
+        TableTid->CheckBrowseMode();
 }
 
 void TFormTid::CloseTidTable()

@@ -428,6 +428,46 @@ private slots:
         QCOMPARE(AppSettings->GetTimtaxa(), 950);
     }
 
+    void untouchedNewRowNotKept_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("close box") << true;
+        QTest::newRow("Stäng") << false;
+    }
+    // A new row that nothing was typed into is not kept as an empty entry when the window
+    // closes; one whose cell is still being typed is.
+    void untouchedNewRowNotKept()
+    {
+        QFETCH(bool, closeBox);
+        const auto closeLog = [this, closeBox] {
+            if (closeBox)
+                form->close();
+            else
+                form->Avsluta1->trigger();
+            QVERIFY(!form->isVisible());
+        };
+        openLog(600, threeRows());
+        form->BitBtn2->click();
+        QCOMPARE(form->TableTid->State(), dsInsert);
+        closeLog();
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(rows(), 3);
+
+        delete form;
+        form = new TFormTid;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->BitBtn2->click();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("2024-03-04"));
+        closeLog();
+        QCOMPARE(rows(), 4);
+        QCOMPARE(
+            TEditorFixture::Value(file, QStringLiteral("SELECT Datum FROM Tid WHERE ID = 22")).toString(),
+            QStringLiteral("2024-03-04"));
+    }
+
     void menu()
     {
         openLog(0);
