@@ -507,14 +507,30 @@ void TFormTid::NytimtaxaClick()
 
     TDataSet* table = TableTid.get();
     const QList<TBookmark> selected = DBGridTid->SelectedRows();
-    for (const TBookmark& row : selected) {
-        // A marked new row that nothing was typed into is gone once the cursor has left it.
-        if (!table->BookmarkValid(row))
-            continue;
-        table->GotoBookmark(row);
-        table->Edit();
-        CalcRowSum();
-        table->Post();
+    try {
+        for (const TBookmark& row : selected) {
+            // A marked new row that nothing was typed into is gone once the cursor has left it.
+            if (!table->BookmarkValid(row))
+                continue;
+            table->GotoBookmark(row);
+            table->Edit();
+            try {
+                CalcRowSum();
+                table->Post();
+            } catch (...) {
+                // A row that cannot be saved keeps the amount it has in the file.
+                table->Cancel();
+                throw;
+            }
+        }
+    } catch (...) {
+        // The rows priced before the failure are in the file: the total counts them. Should the
+        // count fail as well, the first failure is the one reported.
+        try {
+            CalcTotal();
+        } catch (...) {
+        }
+        throw;
     }
     CalcTotal();
 }

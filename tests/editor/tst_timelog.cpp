@@ -468,6 +468,29 @@ private slots:
             QStringLiteral("2024-03-04"));
     }
 
+    // A row the file refuses while the rate is applied keeps its amount, the rows priced before it
+    // stay priced, and the total is that of the rows in the file.
+    void rateFailingHalfway()
+    {
+        openLog(600,
+                threeRows() + QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Tid WHEN NEW.ID = 12 "
+                                             "BEGIN SELECT RAISE(ABORT, 'disken är full'); END;"));
+        grid()->selectAll();
+        form->NumericEditTimTaxa->SetValue(1200);
+        form->Nytimtaxa->trigger();
+        QCOMPARE(messages().size(), 1);
+        QVERIFY2(messages().at(0).contains(file), qPrintable(messages().at(0)));
+        QCOMPARE(form->TableTid->State(), dsBrowse);
+        QCOMPARE(TEditorFixture::Value(
+                     file, QStringLiteral("SELECT group_concat(ID || ':' || Summa, ' ') FROM Tid"))
+                     .toString(),
+                 QStringLiteral("11:1200.0 12:300.0 13:900.0"));
+        QCOMPARE(total(), 2400.0);
+        // Nothing is left pending to fail again as the window closes.
+        form->close();
+        QCOMPARE(messages().size(), 1);
+    }
+
     void menu()
     {
         openLog(0);
