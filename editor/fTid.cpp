@@ -285,8 +285,10 @@ void TFormTid::WidenToColumns()
 
 void TFormTid::SaveTidTable()
 {
+    // What was typed is posted; a new row that nothing was typed into is not kept as an empty
+    // entry of the log and the report.
     if (TableTid->Active() && Editing(TableTid.get()))
-        TableTid->Post();
+        TableTid->CheckBrowseMode();
 }
 
 void TFormTid::CloseTidTable()
@@ -403,8 +405,37 @@ void TFormTid::FormHide()
     Run([this] { StoreRate(); });
 }
 
+bool TFormTid::TypedRateRefused() const
+{
+    const TNumericEdit* edit = NumericEditTimTaxa;
+    const QString text = edit->text().trimmed();
+    if (!edit->HasFocus() || !edit->isModified() || text.isEmpty())
+        return false;
+    double typed = 0;
+    return !TryStrToFloat(text, typed) || typed < edit->MinValue() || typed > edit->MaxValue();
+}
+
+bool TFormTid::RefuseTypedRate()
+{
+    // A rate still being typed that the field would refuse is refused here too, with the field's
+    // own message; it would otherwise be cut to a rate that nobody typed.
+    if (!TypedRateRefused())
+        return false;
+    TNumericEdit* edit = NumericEditTimTaxa;
+    Dialogs().MessageDlg(edit, QStringLiteral("Error"), edit->ErrorStr(), TMsgDlgType::Error, mbOK);
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    return true;
+}
+
 void TFormTid::StoreRate()
 {
+    // Left with the window, a refused rate is dropped as Esc drops it: the rate last accepted is
+    // stored, not the typed one cut to the field's bounds.
+    if (TypedRateRefused()) {
+        NumericEditTimTaxa->setModified(false);
+        NumericEditTimTaxa->setText(FormatFloat(QStringLiteral("#"), NumericEditTimTaxa->GetValue()));
+    }
     if (AppSettings)
         AppSettings->SetTimtaxa(NumericEditTimTaxa->GetNumber());
 }
@@ -464,19 +495,10 @@ void TFormTid::Datum1Click()
 
 void TFormTid::NytimtaxaClick()
 {
+    if (RefuseTypedRate())
+        return;
     TNumericEdit* edit = NumericEditTimTaxa;
     const QString text = edit->text().trimmed();
-    // A rate still being typed that the field would refuse is refused here too, with the field's
-    // own message; it would otherwise be cut to a rate that nobody typed.
-    if (edit->HasFocus() && edit->isModified() && !text.isEmpty()) {
-        double typed = 0;
-        if (!TryStrToFloat(text, typed) || typed < edit->MinValue() || typed > edit->MaxValue()) {
-            Dialogs().MessageDlg(edit, QStringLiteral("Error"), edit->ErrorStr(), TMsgDlgType::Error, mbOK);
-            edit->setFocus(Qt::OtherFocusReason);
-            edit->selectAll();
-            return;
-        }
-    }
     bool whole = false;
     int rate = text.toInt(&whole);
     if (!whole)
@@ -485,20 +507,38 @@ void TFormTid::NytimtaxaClick()
 
     TDataSet* table = TableTid.get();
     const QList<TBookmark> selected = DBGridTid->SelectedRows();
-    for (const TBookmark& row : selected) {
-        // A marked new row that nothing was typed into is gone once the cursor has left it.
-        if (!table->BookmarkValid(row))
-            continue;
-        table->GotoBookmark(row);
-        table->Edit();
-        CalcRowSum();
-        table->Post();
+    try {
+        for (const TBookmark& row : selected) {
+            // A marked new row that nothing was typed into is gone once the cursor has left it.
+            if (!table->BookmarkValid(row))
+                continue;
+            table->GotoBookmark(row);
+            table->Edit();
+            try {
+                CalcRowSum();
+                table->Post();
+            } catch (...) {
+                // A row that cannot be saved keeps the amount it has in the file.
+                table->Cancel();
+                throw;
+            }
+        }
+    } catch (...) {
+        // The rows priced before the failure are in the file: the total counts them. Should the
+        // count fail as well, the first failure is the one reported.
+        try {
+            CalcTotal();
+        } catch (...) {
+        }
+        throw;
     }
     CalcTotal();
 }
 
 void TFormTid::Avsluta1Click()
 {
+    if (RefuseTypedRate())
+        return;
     CloseTidTable();
     StoreRate();
     close();
@@ -506,6 +546,9 @@ void TFormTid::Avsluta1Click()
 
 void TFormTid::Genereradokument1Click()
 {
+    // The report reads the rate from the setting.
+    if (RefuseTypedRate())
+        return;
     SaveTidTable();
     StoreRate();
     const QString Template =

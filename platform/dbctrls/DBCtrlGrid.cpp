@@ -146,21 +146,27 @@ void TDBCtrlGrid::resizeEvent(QResizeEvent* event)
     Layout();
 }
 
-void TDBCtrlGrid::MoveTo(int row)
+bool TDBCtrlGrid::MoveTo(int row)
 {
     TDataSet* dataSet = DataSet();
     if (!dataSet || dataSet->IsEmpty())
-        return;
+        return false;
     row = std::clamp(row, 0, dataSet->RecordCount() - 1);
     if (row == dataSet->CurrentRow())
-        return;
+        return true;
+    // The row is sought by its bookmark, not by its place: leaving a new row that nothing was
+    // typed into drops it, and the rows below it move up by one.
+    const TBookmark target = dataSet->BookmarkAt(row);
+    bool reached = false;
     try {
-        dataSet->MoveBy(row - dataSet->CurrentRow());
+        dataSet->GotoBookmark(target);
+        reached = true;
     } catch (...) {
         ReportDataError();
     }
     // A refused move leaves the panel where the current row is.
     LinkChanged();
+    return reached;
 }
 
 void TDBCtrlGrid::ScrollBarMoved(int value)
@@ -247,9 +253,9 @@ void TDBCtrlGrid::mousePressEvent(QMouseEvent* event)
         return;
     }
     const QPoint inPanel = event->position().toPoint() - PanelRect(index).topLeft();
-    MoveTo(row);
-    // The control clicked takes the focus, as if the click had reached it.
-    QWidget* target = PanelIndex() == index ? FPanel->childAt(inPanel) : nullptr;
+    // The control clicked takes the focus, as if the click had reached it, also where the row
+    // has moved up into another panel.
+    QWidget* target = MoveTo(row) ? FPanel->childAt(inPanel) : nullptr;
     while (target && target != FPanel && !(target->focusPolicy() & Qt::ClickFocus))
         target = target->parentWidget();
     if (target && target != FPanel)

@@ -63,7 +63,8 @@ private:
     friend class TCtrlGridDataLink;
     void LinkChanged();
     void Layout();
-    void MoveTo(int row);
+    // Makes the row current; true when it is current afterwards.
+    bool MoveTo(int row);
     void ScrollBarMoved(int value);
     void WatchKeys(QObject* object);
     void PaintPanel(QPainter& painter, int index, int row);

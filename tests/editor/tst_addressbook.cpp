@@ -217,6 +217,34 @@ private slots:
         QCOMPARE(DM->TableAdress->RecNo(), 2);
     }
 
+    // A click on another address, or an arrow, while a new address nothing was typed into is
+    // current reaches the address shown there, though the new one is dropped on leaving.
+    void leavingAnUntouchedNewAddress()
+    {
+        showBook(QStringLiteral("DELETE FROM Adress; INSERT INTO Adress VALUES "
+                                "(7, 'Anna Berg', 'Storgatan 1', '111 22', 'Stockholm'), "
+                                "(8, 'Cia Dal', 'Torget 3', '333 44', 'Lund'), "
+                                "(9, 'Bo Ek', 'Lillgatan 2', '222 33', 'Uppsala');"));
+        TDBCtrlGrid* grid = form->DBCtrlGrid1;
+        form->DBNavigator1->BtnClick(nbInsert);
+        QCOMPARE(grid->PanelIndex(), 0);
+        // Panel 2 shows Cia Dal; the click lands in its name field.
+        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, QPoint(100, 2 * 88 + 18));
+        QCOMPARE(DM->TableAdress->State(), dsBrowse);
+        QCOMPARE(form->DBEdit1->text(), QStringLiteral("Cia Dal"));
+        QCOMPARE(QApplication::focusWidget(), form->DBEdit1);
+        form->DBEdit1->end(false);
+        QTest::keyClicks(form->DBEdit1, QStringLiteral(" K"));
+        form->DBNavigator1->BtnClick(nbInsert);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(form->DBEdit1->text(), QStringLiteral("Cia Dal K"));
+        form->close();
+        QCOMPARE(
+            bookValue(QStringLiteral("SELECT group_concat(ID || ':' || Namn, ', ') FROM Adress")).toString(),
+            QStringLiteral("7:Anna Berg, 8:Cia Dal K, 9:Bo Ek"));
+    }
+
     void layout()
     {
         showBook();

@@ -390,6 +390,107 @@ private slots:
         QTRY_COMPARE(grid()->ColumnWidth(0), date);
     }
 
+    void refusedRateNeverStored_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("close box") << "close box";
+        QTest::newRow("Stäng") << "Stäng";
+        QTest::newRow("report") << "report";
+    }
+    // A rate still being typed that the field refuses is never stored, nor cut to a rate that
+    // nobody typed: the menu's commands refuse it with the field's own error, and the close box
+    // drops it for the rate last accepted.
+    void refusedRateNeverStored()
+    {
+        QFETCH(QString, way);
+        openLog(600, threeRows());
+        form->NumericEditTimTaxa->setFocus();
+        QTest::keyClicks(form->NumericEditTimTaxa, QStringLiteral("1200"));
+        QTest::keyClick(form->NumericEditTimTaxa, Qt::Key_Tab);
+        form->NumericEditTimTaxa->setFocus();
+        QTest::keyClicks(form->NumericEditTimTaxa, QStringLiteral("99999999999"));
+        if (way == "close box") {
+            form->close();
+            QCOMPARE(messages(), QStringList());
+            QCOMPARE(AppSettings->GetTimtaxa(), 1200);
+            return;
+        }
+        (way == "Stäng" ? form->Avsluta1 : form->Genereradokument1)->trigger();
+        QCOMPARE(messages(), QStringList{QStringLiteral("Felaktigt värde")});
+        QCOMPARE(AppSettings->GetTimtaxa(), 600);
+        QVERIFY(form->isVisible());
+        QCOMPARE(QApplication::focusWidget(), form->NumericEditTimTaxa);
+        // Typed again, the rate is taken.
+        form->NumericEditTimTaxa->selectAll();
+        QTest::keyClicks(form->NumericEditTimTaxa, QStringLiteral("950"));
+        form->Avsluta1->trigger();
+        QVERIFY(!form->isVisible());
+        QCOMPARE(AppSettings->GetTimtaxa(), 950);
+    }
+
+    void untouchedNewRowNotKept_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("close box") << true;
+        QTest::newRow("Stäng") << false;
+    }
+    // A new row that nothing was typed into is not kept as an empty entry when the window
+    // closes; one whose cell is still being typed is.
+    void untouchedNewRowNotKept()
+    {
+        QFETCH(bool, closeBox);
+        const auto closeLog = [this, closeBox] {
+            if (closeBox)
+                form->close();
+            else
+                form->Avsluta1->trigger();
+            QVERIFY(!form->isVisible());
+        };
+        openLog(600, threeRows());
+        form->BitBtn2->click();
+        QCOMPARE(form->TableTid->State(), dsInsert);
+        closeLog();
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(rows(), 3);
+
+        delete form;
+        form = new TFormTid;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->BitBtn2->click();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("2024-03-04"));
+        closeLog();
+        QCOMPARE(rows(), 4);
+        QCOMPARE(
+            TEditorFixture::Value(file, QStringLiteral("SELECT Datum FROM Tid WHERE ID = 22")).toString(),
+            QStringLiteral("2024-03-04"));
+    }
+
+    // A row the file refuses while the rate is applied keeps its amount, the rows priced before it
+    // stay priced, and the total is that of the rows in the file.
+    void rateFailingHalfway()
+    {
+        openLog(600,
+                threeRows() + QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Tid WHEN NEW.ID = 12 "
+                                             "BEGIN SELECT RAISE(ABORT, 'disken är full'); END;"));
+        grid()->selectAll();
+        form->NumericEditTimTaxa->SetValue(1200);
+        form->Nytimtaxa->trigger();
+        QCOMPARE(messages().size(), 1);
+        QVERIFY2(messages().at(0).contains(file), qPrintable(messages().at(0)));
+        QCOMPARE(form->TableTid->State(), dsBrowse);
+        QCOMPARE(TEditorFixture::Value(
+                     file, QStringLiteral("SELECT group_concat(ID || ':' || Summa, ' ') FROM Tid"))
+                     .toString(),
+                 QStringLiteral("11:1200.0 12:300.0 13:900.0"));
+        QCOMPARE(total(), 2400.0);
+        // Nothing is left pending to fail again as the window closes.
+        form->close();
+        QCOMPARE(messages().size(), 1);
+    }
+
     void menu()
     {
         openLog(0);
