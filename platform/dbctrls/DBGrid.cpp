@@ -428,7 +428,7 @@ void TDBGrid::ApplyColumnWidths()
         setColumnWidth(i, FColumns[i].Width);
 }
 
-void TDBGrid::FollowCursor()
+void TDBGrid::FollowCursor(int column)
 {
     const TDataSet* dataSet = DataSet();
     if (FSyncing || !dataSet || dataSet->RecNo() < 1 || FColumns.isEmpty()) {
@@ -439,7 +439,8 @@ void TDBGrid::FollowCursor()
     const int row = dataSet->RecNo() - 1;
     if (row >= FModel->rowCount())
         return;
-    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    if (column < 0)
+        column = currentIndex().isValid() ? currentIndex().column() : 0;
     const QModelIndex target = FModel->index(row, std::min(column, int(FColumns.size()) - 1));
     FSyncing = true;
     if (FOptions & dgMultiSelect) {
@@ -554,9 +555,17 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
     TDataSet* dataSet = DataSet();
     if (!dataSet || current.row() == dataSet->RecNo() - 1)
         return;
+    // The row clicked is sought by its bookmark, not by its number: leaving a new row that nothing
+    // was typed into drops it, and the rows below it move up by one, while the model's reset puts
+    // the cell in the first column.
+    const TBookmark target = dataSet->BookmarkAt(current.row());
+    const int column = current.column();
     FSyncing = true;
     try {
-        dataSet->SetRecNo(current.row() + 1);
+        if (target.IsEmpty())
+            dataSet->SetRecNo(current.row() + 1);
+        else
+            dataSet->GotoBookmark(target);
     } catch (...) {
         FSyncing = false;
         // The row that could not be left stays current.
@@ -565,6 +574,8 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
         return;
     }
     FSyncing = false;
+    if (currentIndex().row() != dataSet->RecNo() - 1 || currentIndex().column() != column)
+        FollowCursor(column);
     if (FOptions & dgAlwaysShowEditor)
         edit(currentIndex());
 }

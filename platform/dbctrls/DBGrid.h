@@ -113,7 +113,8 @@ private:
     void DefaultColumns();
     void ApplyColumnWidths();
     void ResetModel();
-    void FollowCursor();
+    // column: the column to show the cursor's row in; the current one when negative.
+    void FollowCursor(int column = -1);
     bool CanEditModify();
     void FocusChanged(QWidget* old, QWidget* now);
     void RejectEdit(const QModelIndex& index, const QString& text);

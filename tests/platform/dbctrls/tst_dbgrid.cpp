@@ -270,6 +270,49 @@ private slots:
         QCOMPARE(grid->model()->rowCount(), 3);
     }
 
+    // A new row inserted above a row and left untouched is dropped as the user moves on; the row
+    // the user went to, not the one below it, becomes current, in the column the user chose, and
+    // what is typed there reaches that row.
+    void leavingAnInsertedRowForTheRowBelowIt_data()
+    {
+        QTest::addColumn<bool>("click");
+        QTest::newRow("click") << true;
+        QTest::newRow("Down arrow") << false;
+    }
+    void leavingAnInsertedRowForTheRowBelowIt()
+    {
+        QFETCH(bool, click);
+        grid->SetOptions(grid->Options() | dgEditing);
+        grid->setFocus();
+        clickCell(1, 1);
+        QCOMPARE(id(), QStringLiteral("4"));
+        tillg->Insert();
+        QCOMPARE(grid->model()->rowCount(), 4);
+        QCOMPARE(cell(2, 0), QStringLiteral("Båt"));
+        if (click) {
+            clickCell(2, 1);
+        } else {
+            QTest::keyClick(grid, Qt::Key_Right);
+            QCOMPARE(grid->currentIndex(), grid->model()->index(1, 1));
+            QTest::keyClick(grid, Qt::Key_Down);
+        }
+        QCOMPARE(tillg->RecordCount(), 3);
+        QCOMPARE(id(), QStringLiteral("4"));
+        QCOMPARE(grid->currentIndex(), grid->model()->index(1, 1));
+
+        QTest::keyClicks(grid, QStringLiteral("7"));
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit*>(editor));
+        QTest::keyClicks(editor, QStringLiteral("77"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(tillg->FieldByName(QStringLiteral("Varde"))->AsFloat(), 777.0);
+        tillg->Post();
+        QCOMPARE(file->FileValue(QStringLiteral("SELECT Varde FROM Tillg WHERE ID = 4")).toDouble(), 777.0);
+        QCOMPARE(file->FileValue(QStringLiteral("SELECT Varde FROM Tillg WHERE ID = 5")).toDouble(), 1250000.0);
+        QCOMPARE(file->FileValue(QStringLiteral("SELECT Tillgang FROM Tillg WHERE ID = 5")).toString(),
+                 QStringLiteral("Hus"));
+    }
+
     void fittingFillsTheGridsRoom()
     {
         // A grid of its own, sized by nothing but the test.
