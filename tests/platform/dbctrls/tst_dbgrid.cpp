@@ -308,7 +308,8 @@ private slots:
         QTRY_COMPARE(tillg->FieldByName(QStringLiteral("Varde"))->AsFloat(), 777.0);
         tillg->Post();
         QCOMPARE(file->FileValue(QStringLiteral("SELECT Varde FROM Tillg WHERE ID = 4")).toDouble(), 777.0);
-        QCOMPARE(file->FileValue(QStringLiteral("SELECT Varde FROM Tillg WHERE ID = 5")).toDouble(), 1250000.0);
+        QCOMPARE(file->FileValue(QStringLiteral("SELECT Varde FROM Tillg WHERE ID = 5")).toDouble(),
+                 1250000.0);
         QCOMPARE(file->FileValue(QStringLiteral("SELECT Tillgang FROM Tillg WHERE ID = 5")).toString(),
                  QStringLiteral("Hus"));
     }
