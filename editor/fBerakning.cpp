@@ -9,6 +9,7 @@
 #include "platform/data/Field.h"
 #include "platform/desktop/Application.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -142,6 +143,7 @@ TFrameBerakning::TFrameBerakning(QWidget* owner) : QWidget(owner)
     Label23->hide();
     EditAndel->hide();
 
+    ComboBoxRegel->installEventFilter(this);
     connect(ComboBoxRegel, &QComboBox::activated, this, [this] {
         try {
             ComboBoxRegelChange();
@@ -156,6 +158,17 @@ TFrameBerakning::TFrameBerakning(QWidget* owner) : QWidget(owner)
             TApplication::HandleException();
         }
     });
+}
+
+bool TFrameBerakning::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on the rule list while the percentage keeps the focus (it has just refused its text
+    // and said why) is not to open the list as well: that would leave the percentage again and
+    // report the same text a second time.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+        watched == ComboBoxRegel && QApplication::focusWidget() == EditAndel)
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFrameBerakning::ShowFrame()
