@@ -114,6 +114,9 @@ TFrameBerakning::TFrameBerakning(QWidget* owner) : QWidget(owner)
     EditAndel->setMaxLength(3);
     EditAndel->SetMinValue(0);
     EditAndel->SetMaxValue(100);
+    // The box of a refused percentage says which field it means and what it takes.
+    EditAndel->SetErrorStr(QStringLiteral(
+        "Felaktigt värde i fältet \"Andel som ej skiftreras\". Skriv ett tal från 0 till 100."));
     const QFontMetrics metrics(Label23->font());
     const int before = metrics.horizontalAdvance(QStringLiteral("Andel som ej skiftreras "));
     const int room = metrics.horizontalAdvance(QString(15, QLatin1Char(' ')));

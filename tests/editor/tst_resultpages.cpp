@@ -260,7 +260,9 @@ private slots:
                               tree->visualItemRect(W.F->NodeAt(12)).center());
         QTRY_VERIFY(!W.F->TreeChangeDelay->isActive());
         QCOMPARE(W.Dialogs->Calls.size(), 1);
-        QCOMPARE(W.Dialogs->Calls[0].Text, QStringLiteral("Felaktigt värde"));
+        QCOMPARE(W.Dialogs->Calls[0].Text,
+                 QStringLiteral("Felaktigt värde i fältet \"Andel som ej skiftreras\". "
+                                "Skriv ett tal från 0 till 100."));
         W.Dialogs->Calls.clear();
         QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(W.F->NodeIndex(tree->currentItem()), 13);
