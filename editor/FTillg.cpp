@@ -28,6 +28,7 @@ TFrameTillg::TFrameTillg(QWidget* owner)
     // The grid only shows the list (its cells are not edited); its own deletion asks first.
     DBGrid->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                        dgRowSelect | dgAlwaysShowSelection | dgConfirmDelete | dgCancelOnExit);
+    ButtonAsset->installEventFilter(this);
     connect(ButtonAsset, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonAssetClick(); }); });
 }
 

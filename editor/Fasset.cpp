@@ -11,6 +11,7 @@
 #include "platform/dbctrls/DBEdit.h"
 #include "platform/desktop/Application.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -169,6 +170,8 @@ TFormAsset::TFormAsset(QWidget* AOwner) : TFormEx(AOwner)
     // undo.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { ButtonCancelClick(); });
+    ButtonOK->installEventFilter(this);
+    DBComboBox1->installEventFilter(this);
     connect(ButtonOK, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonOKClick(); }); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });
     connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
@@ -206,6 +209,21 @@ void TFormAsset::hideEvent(QHideEvent* event)
 {
     Guarded([this] { FormHide(); });
     TFormEx::hideEvent(event);
+}
+
+bool TFormAsset::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on OK or on the tax list while a figure keeps the focus (it has just refused its
+    // text and said why) does nothing more: OK or the list would take up the same text and
+    // report it a second time. Avbryt still closes.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+        (watched == ButtonOK || watched == DBComboBox1)) {
+        auto* target = static_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != target && !target->isAncestorOf(focus) && isAncestorOf(focus) && Editing())
+            return true;
+    }
+    return TFormEx::eventFilter(watched, event);
 }
 
 bool TFormAsset::Editing() const

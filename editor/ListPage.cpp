@@ -14,6 +14,7 @@
 #include "platform/desktop/Application.h"
 #include "platform/format/Format.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -142,6 +143,25 @@ TListPage::TListPage(QWidget* owner, TTable* table, TField* text, TField* amount
             [this] { Guarded([this] { ButtonNyTillgClick(); }); });
     connect(ButtonDivide, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonDivideClick(); }); });
     connect(DBEdit2, &TDBEdit::OnExit, this, [this] { Guarded([this] { DBEdit2Exit(); }); });
+    for (QObject* watched : {static_cast<QObject*>(DBGrid->viewport()), static_cast<QObject*>(ButtonDivide),
+                             static_cast<QObject*>(ButtonNyTillg)})
+        watched->installEventFilter(this);
+}
+
+bool TListPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click in the list or on a button of the page while a control of the page keeps the focus
+    // (it has just refused its value and said why) does nothing more: moving the row or running
+    // the button's command would post the same value and report it a second time.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        QWidget* target = watched == DBGrid->viewport() ? static_cast<QWidget*>(DBGrid)
+                                                        : qobject_cast<QPushButton*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        if (target && focus && focus != target && !target->isAncestorOf(focus) && isAncestorOf(focus) &&
+            Editing(Table))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TListPage::Guarded(const std::function<void()>& handler)
@@ -156,6 +176,7 @@ void TListPage::Guarded(const std::function<void()>& handler)
 TListPage::~TListPage()
 {
     // The controls let go of the data source before it goes.
+    DBGrid->viewport()->removeEventFilter(this);
     delete DBGrid;
     delete DBNumCombo1;
     delete DBEdit1;

@@ -61,6 +61,7 @@ protected:
     TListPage(QWidget* owner, TTable* table, TField* text, TField* amount, const QString& heading,
               const QString& textLabel, const QString& amountLabel, TSumma whole);
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Runs a handler of a control's event; what it raises goes to the application's error box.
     static void Guarded(const std::function<void()>& handler);
 

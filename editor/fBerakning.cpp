@@ -9,6 +9,7 @@
 #include "platform/data/Field.h"
 #include "platform/desktop/Application.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -113,6 +114,9 @@ TFrameBerakning::TFrameBerakning(QWidget* owner) : QWidget(owner)
     EditAndel->setMaxLength(3);
     EditAndel->SetMinValue(0);
     EditAndel->SetMaxValue(100);
+    // The box of a refused percentage says which field it means and what it takes.
+    EditAndel->SetErrorStr(QStringLiteral(
+        "Felaktigt värde i fältet \"Andel som ej skiftreras\". Skriv ett tal från 0 till 100."));
     const QFontMetrics metrics(Label23->font());
     const int before = metrics.horizontalAdvance(QStringLiteral("Andel som ej skiftreras "));
     const int room = metrics.horizontalAdvance(QString(15, QLatin1Char(' ')));
@@ -142,6 +146,7 @@ TFrameBerakning::TFrameBerakning(QWidget* owner) : QWidget(owner)
     Label23->hide();
     EditAndel->hide();
 
+    ComboBoxRegel->installEventFilter(this);
     connect(ComboBoxRegel, &QComboBox::activated, this, [this] {
         try {
             ComboBoxRegelChange();
@@ -156,6 +161,17 @@ TFrameBerakning::TFrameBerakning(QWidget* owner) : QWidget(owner)
             TApplication::HandleException();
         }
     });
+}
+
+bool TFrameBerakning::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on the rule list while the percentage keeps the focus (it has just refused its text
+    // and said why) is not to open the list as well: that would leave the percentage again and
+    // report the same text a second time.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+        watched == ComboBoxRegel && QApplication::focusWidget() == EditAndel)
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFrameBerakning::ShowFrame()

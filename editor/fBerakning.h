@@ -46,6 +46,9 @@ public:
     // The rule or percentage shown was changed by the user since it was last stored.
     bool NeedsSaving() const { return NeedToSave; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Calculate();
 

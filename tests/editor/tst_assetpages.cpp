@@ -372,6 +372,83 @@ private slots:
                   : QStringLiteral("31/Gård 1:2/%1/1").arg(QString::number(amount, 'f', 1)));
     }
 
+    // An amount refused on leaving its edit by a click in the list or on a button: one box, no row
+    // moved to, no command run, the row stays the current one with the typing kept, and the
+    // corrected amount goes to that row.
+    void refusedAmountThenClick_data()
+    {
+        QTest::addColumn<bool>("assets");
+        QTest::addColumn<QString>("where");
+        for (bool assets : {true, false})
+            for (const char* where : {"list", "list twice", "&Dela i 2", "&Ny"})
+                QTest::addRow("%s, %s", assets ? "assets" : "debts", where) << assets << where;
+        QTest::newRow("assets, &Fastighet") << true << "&Fastighet";
+    }
+    void refusedAmountThenClick()
+    {
+        QFETCH(bool, assets);
+        QFETCH(QString, where);
+        W.openCase(ListCase);
+        W.go(assets ? 3 : 7);
+        TListPage* p = page(assets);
+        const QString current = assets ? QStringLiteral("Båt") : QStringLiteral("Kort");
+        const QString other = assets ? QStringLiteral("Bil") : QStringLiteral("Lån");
+        clickRow(assets, current);
+        const int rows = table(assets)->RecordCount();
+        type(p->DBEdit2, QStringLiteral("12-3"), false);
+        // A dialog that opens all the same is closed, and noted.
+        bool opened = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&opened] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                opened = true;
+                dialog->reject();
+            }
+        });
+        closer.start(10);
+        if (where.startsWith(QLatin1String("list"))) {
+            TDBGrid* grid = p->DBGrid;
+            QModelIndex target;
+            for (int row = 0; row < grid->model()->rowCount(); ++row)
+                if (grid->model()->index(row, 0).data().toString() == other)
+                    target = grid->model()->index(row, 0);
+            QVERIFY(target.isValid());
+            const QPoint at = grid->visualRect(target).center();
+            if (where == QLatin1String("list twice"))
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+            else
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        } else {
+            QPushButton* button = nullptr;
+            for (QPushButton* b : p->findChildren<QPushButton*>())
+                if (b->text() == where)
+                    button = b;
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QTest::qWait(50);
+        closer.stop();
+        QVERIFY(!opened);
+        QCOMPARE(W.Dialogs->Calls.size(), 1);
+        QVERIFY(W.Dialogs->Calls[0].Text.contains(QStringLiteral("\"12-3\"")));
+        QCOMPARE(table(assets)->State(), dsEdit);
+        QCOMPARE(table(assets)->RecordCount(), rows);
+        QCOMPARE(p->TextField->AsString(), current);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->DBEdit2));
+        QCOMPARE(p->DBEdit2->text(), QStringLiteral("12-3"));
+        // The next key replaces the refused text; leaving posts it to the same row.
+        QTest::keyClicks(p->DBEdit2, QStringLiteral("123"));
+        QTest::keyClick(p->DBEdit2, Qt::Key_Tab);
+        QCOMPARE(W.Dialogs->Calls.size(), 1);
+        QCOMPARE(table(assets)->State(), dsBrowse);
+        QCOMPARE(
+            W.fileValue(QStringLiteral("SELECT group_concat(%1 || '/' || %2, ';') FROM (SELECT * FROM %3 "
+                                       "WHERE %1 IN ('%4', '%5') ORDER BY %1)")
+                            .arg(textName(assets), amountName(assets), tableName(assets), current, other))
+                .toString(),
+            assets ? QStringLiteral("Bil/100000.0;Båt/123.0") : QStringLiteral("Kort/123.0;Lån/40000.0"));
+    }
+
     // Two properties made on empty lists get keys of their own, and so do their property rows.
     void twoPropertiesOnEmptyLists()
     {

@@ -272,6 +272,37 @@ private slots:
                  QStringLiteral("20000.0/2.0"));
     }
 
+    // A figure refused on leaving it by a click on OK or on the tax list: one box, the dialog stays
+    // with the typing kept; the corrected figure is then taken by OK.
+    void refusedFigureThenClick_data()
+    {
+        QTest::addColumn<bool>("onOK"); // else on the tax list
+        QTest::newRow("OK") << true;
+        QTest::newRow("tax list") << false;
+    }
+    void refusedFigureThenClick()
+    {
+        QFETCH(bool, onOK);
+        openCase(QStringLiteral("INSERT INTO Hus (TillgID, Varde, ArvodeProcent, SkattProcent) "
+                                "VALUES (4, 1000000, 0, 22);"));
+        showDialog(4, 1);
+        type(QStringLiteral("DBEdit2"), QStringLiteral("12-3"), false);
+        QTest::mouseClick(onOK ? static_cast<QWidget*>(D->ButtonOK) : D->DBComboBox1, Qt::LeftButton);
+        QCOMPARE(Dialogs->Calls.size(), 1);
+        QVERIFY(Dialogs->Calls[0].Text.contains(QStringLiteral("\"12-3\"")));
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(D->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit(QStringLiteral("DBEdit2"))));
+        QCOMPARE(edit(QStringLiteral("DBEdit2"))->text(), QStringLiteral("12-3"));
+        QTest::keyClicks(edit(QStringLiteral("DBEdit2")), QStringLiteral("900000"));
+        QTest::mouseClick(D->ButtonOK, Qt::LeftButton);
+        QCOMPARE(Dialogs->Calls.size(), 1);
+        QVERIFY(!D->isVisible());
+        QCOMPARE(D->result(), int(QDialog::Accepted));
+        QCOMPARE(D->Value, 900000.0 - 198000);
+        QCOMPARE(fileValue(QStringLiteral("SELECT Varde FROM Hus WHERE TillgID = 4")).toDouble(), 900000.0);
+    }
+
     // Avbryt, Esc and OK at once on new and stored rows.
     void closing_data()
     {

@@ -232,6 +232,52 @@ private slots:
 
     // The user's choice is computed at once, stored on the next move through the tree and shown
     // again after the case is opened anew; a typed 150 counts as 100 while it is typed.
+
+    // A percentage beyond 100 refused on leaving by a click elsewhere: one box, nothing stored, the
+    // page stays with the typing kept; the corrected percentage is stored on the next move.
+    void refusedPercentageThenClick_data()
+    {
+        QTest::addColumn<bool>("onRule"); // the click on the rule list, else on another tree node
+        QTest::newRow("tree") << false;
+        QTest::newRow("rule list") << true;
+    }
+    void refusedPercentageThenClick()
+    {
+        QFETCH(bool, onRule);
+        openCase(1, QStringLiteral("0"), QStringLiteral("0"));
+        W.go(13);
+        TFrameBerakning* c = calculation();
+        pickRule(2);
+        c->EditAndel->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(c->EditAndel->hasFocus());
+        c->EditAndel->selectAll();
+        QTest::keyClicks(c->EditAndel, QStringLiteral("150"));
+        QTreeWidget* tree = W.F->TreeView;
+        if (onRule)
+            QTest::mouseClick(c->ComboBoxRegel, Qt::LeftButton);
+        else
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                              tree->visualItemRect(W.F->NodeAt(12)).center());
+        QTRY_VERIFY(!W.F->TreeChangeDelay->isActive());
+        QCOMPARE(W.Dialogs->Calls.size(), 1);
+        QCOMPARE(W.Dialogs->Calls[0].Text,
+                 QStringLiteral("Felaktigt värde i fältet \"Andel som ej skiftreras\". "
+                                "Skriv ett tal från 0 till 100."));
+        W.Dialogs->Calls.clear();
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(W.F->NodeIndex(tree->currentItem()), 13);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(c->EditAndel));
+        QCOMPARE(c->EditAndel->text(), QStringLiteral("150"));
+        QCOMPARE(stored(), QStringLiteral("0/0"));
+        QTest::keyClicks(c->EditAndel, QStringLiteral("40"));
+        checkCalculation(Expected(2, 40));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(W.F->NodeAt(12)).center());
+        QTRY_COMPARE(W.F->NodeIndex(tree->currentItem()), 12);
+        QTRY_VERIFY(!W.F->TreeChangeDelay->isActive());
+        QCOMPARE(stored(), QStringLiteral("2/40"));
+    }
+
     void ruleChange()
     {
         openCase(1, QStringLiteral("0"), QStringLiteral("0"));
