@@ -227,7 +227,7 @@ QVariant TField::Value() const
 void TField::InvalidValue(const QString& text, const QString& kind) const
 {
     throw EDatabaseError(
-        QStringLiteral("\"%1\" är inte ett giltigt %2 för fältet %3.").arg(text, kind, FFieldName),
+        QStringLiteral("\"%1\" är inte ett giltigt %2 för fältet %3.").arg(text, kind, DisplayLabel()),
         dbeInvalidValue);
 }
 
@@ -352,7 +352,7 @@ void TField::CheckRange(double value) const
     if (value < FMinValue || value > FMaxValue)
         throw EDatabaseError(
             QStringLiteral("Värdet %1 för fältet %2 ligger utanför det tillåtna intervallet %3 till %4.")
-                .arg(FloatToText(value), FFieldName, FloatToText(FMinValue), FloatToText(FMaxValue)),
+                .arg(FloatToText(value), DisplayLabel(), FloatToText(FMinValue), FloatToText(FMaxValue)),
             dbeInvalidValue);
 }
 

@@ -431,6 +431,9 @@ private slots:
         QVERIFY(!opened);
         QCOMPARE(W.Dialogs->Calls.size(), 1);
         QVERIFY(W.Dialogs->Calls[0].Text.contains(QStringLiteral("\"12-3\"")));
+        // The box names the field as the list's heading shows it.
+        QVERIFY(
+            W.Dialogs->Calls[0].Text.contains(QStringLiteral("fältet ") + p->AmountField->DisplayLabel()));
         QCOMPARE(table(assets)->State(), dsEdit);
         QCOMPARE(table(assets)->RecordCount(), rows);
         QCOMPARE(p->TextField->AsString(), current);

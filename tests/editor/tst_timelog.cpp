@@ -217,7 +217,7 @@ private slots:
         QCOMPARE(fileValue(QStringLiteral("SELECT Minuter FROM Tid WHERE ID = 11")), 40.0);
         typeCell(0, 3, QStringLiteral("1e200"));
         QTRY_COMPARE(messages().size(), 2);
-        QVERIFY(messages().at(1).contains(QStringLiteral("Utlagg")));
+        QVERIFY(messages().at(1).contains(QStringLiteral("Utlägg")));
         QCOMPARE(fileValue(QStringLiteral("SELECT Summa FROM Tid WHERE ID = 11")), 600.0);
         form->TableTid->Cancel();
 
