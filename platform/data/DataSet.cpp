@@ -1060,6 +1060,15 @@ TBookmark TDataSet::BookmarkAt(int row) const
     return TBookmark{record, record->Key};
 }
 
+void TDataSet::GotoRow(int row)
+{
+    const TBookmark target = BookmarkAt(row);
+    if (target.IsEmpty())
+        SetRecNo(row + 1);
+    else
+        GotoBookmark(target);
+}
+
 bool TDataSet::BookmarkValid(const TBookmark& bookmark) const
 {
     if (!Active() || bookmark.IsEmpty())

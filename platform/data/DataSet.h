@@ -140,6 +140,9 @@ public:
     // the edit and insert states reads its pending values).
     QVariant RowValue(int row, int fieldIndex) const;
     TBookmark BookmarkAt(int row) const;
+    // Makes the row shown at `row` (from 0) current. It is sought by its bookmark, not by its
+    // place: leaving a new row that nothing was typed into drops it, and the rows below move up.
+    void GotoRow(int row);
     int CurrentRow() const { return FCursor; }
 
     // Events.

@@ -154,12 +154,9 @@ bool TDBCtrlGrid::MoveTo(int row)
     row = std::clamp(row, 0, dataSet->RecordCount() - 1);
     if (row == dataSet->CurrentRow())
         return true;
-    // The row is sought by its bookmark, not by its place: leaving a new row that nothing was
-    // typed into drops it, and the rows below it move up by one.
-    const TBookmark target = dataSet->BookmarkAt(row);
     bool reached = false;
     try {
-        dataSet->GotoBookmark(target);
+        dataSet->GotoRow(row);
         reached = true;
     } catch (...) {
         ReportDataError();

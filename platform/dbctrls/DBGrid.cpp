@@ -555,17 +555,12 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
     TDataSet* dataSet = DataSet();
     if (!dataSet || current.row() == dataSet->RecNo() - 1)
         return;
-    // The row clicked is sought by its bookmark, not by its number: leaving a new row that nothing
-    // was typed into drops it, and the rows below it move up by one, while the model's reset puts
-    // the cell in the first column.
-    const TBookmark target = dataSet->BookmarkAt(current.row());
+    // Leaving an untouched new row drops it, so the row clicked may have moved up by one, while
+    // the model's reset puts the cell in the first column.
     const int column = current.column();
     FSyncing = true;
     try {
-        if (target.IsEmpty())
-            dataSet->SetRecNo(current.row() + 1);
-        else
-            dataSet->GotoBookmark(target);
+        dataSet->GotoRow(current.row());
     } catch (...) {
         FSyncing = false;
         // The row that could not be left stays current.
