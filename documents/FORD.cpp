@@ -202,7 +202,7 @@ void TFormOrd::ConvertTokens()
                           QStringLiteral("["), QStringLiteral("]"), QStringLiteral(":"), QStringLiteral("#"));
 }
 
-void TFormOrd::CreateDocFromTemplate(const QString& doc, const QString& templ)
+bool TFormOrd::CreateDocFromTemplate(const QString& doc, const QString& templ)
 {
     Guard(MsgTemplateStage, [&] {
         wptSource.LoadFromFile(templ);
@@ -215,10 +215,10 @@ void TFormOrd::CreateDocFromTemplate(const QString& doc, const QString& templ)
     });
     Guard(MsgHeaderFooterStage, [&] { CopyHeaderFooter(templ); });
     ApplyFormat();
-    SaveDocument(doc);
+    return SaveDocument(doc);
 }
 
-void TFormOrd::CreateLetterFromTemplate(const QString& doc, const QString& templ,
+bool TFormOrd::CreateLetterFromTemplate(const QString& doc, const QString& templ,
                                         const TAddressList& AddressList, bool extra, bool CheckBox)
 {
     Guard(MsgTemplateStage, [&] {
@@ -254,7 +254,7 @@ void TFormOrd::CreateLetterFromTemplate(const QString& doc, const QString& templ
     CurrentAddress = nullptr;
     if (extra)
         ApplyFormat();
-    SaveDocument(doc);
+    return SaveDocument(doc);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -293,14 +293,15 @@ void TFormOrd::ApplyFormat()
 }
 
 // The merged document is saved as text and formatting alone: its merge fields have done their work.
-void TFormOrd::SaveDocument(const QString& doc)
+bool TFormOrd::SaveDocument(const QString& doc)
 {
-    Saved = false;
+    bool saved = false;
     Guard(MsgSaveStage, [&] {
         wptDest.TextLoadSaveOptions = QStringLiteral("-nomergefields");
         wptDest.SaveToFile(doc);
-        Saved = true;
+        saved = true;
     });
+    return saved;
 }
 
 void TFormOrd::ApplyItalic()

@@ -47,16 +47,16 @@ public:
     TFormOrd(const TFormOrd&) = delete;
     TFormOrd& operator=(const TFormOrd&) = delete;
 
+    // Both operations return whether they wrote their document. When the save failed, the file
+    // named doc is the one made before, which must not be handed on as this document.
+
     // Merges the template (a full path) into one document written to doc.
-    void CreateDocFromTemplate(const QString& doc, const QString& templ);
+    bool CreateDocFromTemplate(const QString& doc, const QString& templ);
     // Merges the template once for each addressee and writes the series as one document. extra
     // adds the header and footer and the document formatting; CheckBox turns the check-box
     // characters into check-box fields numbered across the series.
-    void CreateLetterFromTemplate(const QString& doc, const QString& templ, const TAddressList& AddressList,
+    bool CreateLetterFromTemplate(const QString& doc, const QString& templ, const TAddressList& AddressList,
                                   bool extra, bool CheckBox);
-    // Whether the last operation wrote its document. When the save failed, the file named doc
-    // is the one made before, which must not be handed on as this document.
-    bool DocumentSaved() const { return Saved; }
 
     // The editors and the merge component.
     TWPRichText wptSource;
@@ -82,7 +82,7 @@ private:
     void ApplyItalic();
     void ApplyDocFont();
     void ApplyFormat();
-    void SaveDocument(const QString& doc);
+    bool SaveDocument(const QString& doc);
     void InsertCheckBoxes();
     void ConvertTokens();
 
@@ -112,7 +112,6 @@ private:
     const TAddress* CurrentAddress = nullptr;
     QString FloatFormat;
     bool SparaFont = false;
-    bool Saved = false;
 };
 
 // The fixed messages of the four stages.

@@ -425,13 +425,9 @@ void TFormMake::ButtonMakeClick()
 
 void TFormMake::MakeDocument(const QString& Path)
 {
-    {
-        // A document the engine could not save has been reported; the file holds the one before.
-        TFormOrd merge;
-        merge.CreateDocFromTemplate(TmpName, Path);
-        if (!merge.DocumentSaved())
-            return;
-    }
+    // A document the engine could not save has been reported; the file holds the one before.
+    if (!TFormOrd().CreateDocFromTemplate(TmpName, Path))
+        return;
     OpenInWordProcessor(TmpName);
 }
 
@@ -445,12 +441,8 @@ void TFormMake::MakeLetters(const QString& Path, QListWidget* Entries)
         if (const TAddress* address = EntryAddress(Entries, row))
             addressList.push_back(address);
     }
-    {
-        TFormOrd merge;
-        merge.CreateLetterFromTemplate(TmpName, Path, addressList, !label && !noExtra, checkBox);
-        if (!merge.DocumentSaved())
-            return;
-    }
+    if (!TFormOrd().CreateLetterFromTemplate(TmpName, Path, addressList, !label && !noExtra, checkBox))
+        return;
     if (label)
         OpenInPennix(TmpName, QStringLiteral("/l"));
     else if (checkBox)

@@ -4,6 +4,7 @@
 #include "casedb/Schema.h"
 #include "controls/Dbnumcom.h"
 #include "controls/Numedit.h"
+#include "editor/PageBlocks.h"
 #include "foundation/Global.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
@@ -11,7 +12,6 @@
 #include "platform/dbctrls/DBEdit.h"
 #include "platform/desktop/Application.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -213,16 +213,11 @@ void TFormAsset::hideEvent(QHideEvent* event)
 
 bool TFormAsset::eventFilter(QObject* watched, QEvent* event)
 {
-    // A click on OK or on the tax list while a figure keeps the focus (it has just refused its
-    // text and said why) does nothing more: OK or the list would take up the same text and
-    // report it a second time. Avbryt still closes.
-    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
-        (watched == ButtonOK || watched == DBComboBox1)) {
-        auto* target = static_cast<QWidget*>(watched);
-        QWidget* focus = QApplication::focusWidget();
-        if (focus && focus != target && !target->isAncestorOf(focus) && isAncestorOf(focus) && Editing())
-            return true;
-    }
+    // A click on OK or on the tax list while a figure keeps the focus does nothing more: OK or the
+    // list would take up the same text and report it a second time. Avbryt still closes.
+    if ((watched == ButtonOK || watched == DBComboBox1) &&
+        PageBlocks::PressPastRefusedControl(this, static_cast<QWidget*>(watched), event) && Editing())
+        return true;
     return TFormEx::eventFilter(watched, event);
 }
 

@@ -14,7 +14,6 @@
 #include "platform/desktop/Application.h"
 #include "platform/format/Format.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -151,16 +150,12 @@ TListPage::TListPage(QWidget* owner, TTable* table, TField* text, TField* amount
 bool TListPage::eventFilter(QObject* watched, QEvent* event)
 {
     // A click in the list or on a button of the page while a control of the page keeps the focus
-    // (it has just refused its value and said why) does nothing more: moving the row or running
-    // the button's command would post the same value and report it a second time.
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        QWidget* target = watched == DBGrid->viewport() ? static_cast<QWidget*>(DBGrid)
-                                                        : qobject_cast<QPushButton*>(watched);
-        QWidget* focus = QApplication::focusWidget();
-        if (target && focus && focus != target && !target->isAncestorOf(focus) && isAncestorOf(focus) &&
-            Editing(Table))
-            return true;
-    }
+    // does nothing more: moving the row or running the button's command would post the same value
+    // and report it a second time.
+    QWidget* target =
+        watched == DBGrid->viewport() ? static_cast<QWidget*>(DBGrid) : qobject_cast<QPushButton*>(watched);
+    if (target && PageBlocks::PressPastRefusedControl(this, target, event) && Editing(Table))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

@@ -5,6 +5,8 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -107,6 +109,14 @@ void ShowSums(std::initializer_list<std::pair<TNumericLabel*, TSumma>> values)
 {
     for (const auto& [label, sum] : values)
         label->SetValue(DM->GetSumma(sum));
+}
+
+bool PressPastRefusedControl(const QWidget* scope, const QWidget* target, const QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    return focus && focus != target && !target->isAncestorOf(focus) && scope->isAncestorOf(focus);
 }
 
 } // namespace PageBlocks

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <utility>
 
+class QEvent;
 class QGridLayout;
 class QLabel;
 class QWidget;
@@ -43,5 +44,10 @@ bool Cohabitation();
 
 // Shows on each label its sum from the data module's last computation.
 void ShowSums(std::initializer_list<std::pair<TNumericLabel*, TSumma>> values);
+
+// Whether event is a mouse press or double click on target while the focus stays on a control
+// within scope, other than target: one that has just refused its value and said why. Passing the
+// click on would leave that control again and report the same value a second time.
+bool PressPastRefusedControl(const QWidget* scope, const QWidget* target, const QEvent* event);
 
 } // namespace PageBlocks

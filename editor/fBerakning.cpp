@@ -9,7 +9,6 @@
 #include "platform/data/Field.h"
 #include "platform/desktop/Application.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -165,11 +164,9 @@ TFrameBerakning::TFrameBerakning(QWidget* owner) : QWidget(owner)
 
 bool TFrameBerakning::eventFilter(QObject* watched, QEvent* event)
 {
-    // A click on the rule list while the percentage keeps the focus (it has just refused its text
-    // and said why) is not to open the list as well: that would leave the percentage again and
-    // report the same text a second time.
-    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
-        watched == ComboBoxRegel && QApplication::focusWidget() == EditAndel)
+    // A click on the rule list while the percentage keeps the focus is not to open the list as
+    // well: that would leave the percentage again and report the same text a second time.
+    if (watched == ComboBoxRegel && PressPastRefusedControl(EditAndel, ComboBoxRegel, event))
         return true;
     return QWidget::eventFilter(watched, event);
 }

@@ -1,7 +1,5 @@
 #include "editor/fLottOver.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QVBoxLayout>

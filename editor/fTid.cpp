@@ -563,9 +563,7 @@ bool TFormTid::MakeTimeReport(const QString& Output, const QString& Template)
 {
     // The merge reads the posted rows of Tid from the case file itself and reports the failure of
     // each of its stages on its own.
-    TFormOrd merge;
-    merge.CreateDocFromTemplate(Output, Template);
-    return merge.DocumentSaved();
+    return TFormOrd().CreateDocFromTemplate(Output, Template);
 }
 
 void TFormTid::HjalpClick()
