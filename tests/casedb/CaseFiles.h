@@ -3,8 +3,7 @@
 // Case files for the tests of compaction and of a disk that fills up, and a look at what a folder
 // holds afterwards.
 
-#include "casedb/Schema.h"
-#include "platform/sql/Sql.h"
+#include "tests/casedb/CaseTables.h"
 #include "tests/common/FileBytes.h"
 
 #include <QDir>
@@ -17,9 +16,7 @@ inline void MakeCaseFile(const QString& path, int assets = 2000, int keep = 10)
     TSqlDatabase db;
     db.Create(path);
     db.ExecScript(QStringLiteral("BEGIN"));
-    for (const TTableDef& t : CaseTables())
-        for (const QString& sql : t.schemaSql())
-            db.Execute(sql);
+    CreateCaseTables(db);
     db.Execute(QStringLiteral("INSERT INTO System VALUES (?, ?, ?)"),
                {assets, QStringLiteral("2024-01-01"), 1100});
     TSqlStatement insert(db, QStringLiteral("INSERT INTO Tillg VALUES (?, 1, ?, ?)"));

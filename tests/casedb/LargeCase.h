@@ -2,8 +2,7 @@
 // 10,000 debts spread over the four classes, the counter after the last of them.
 #pragma once
 
-#include "casedb/Schema.h"
-#include "platform/sql/Sql.h"
+#include "tests/casedb/CaseTables.h"
 
 #include <QRandomGenerator>
 
@@ -14,9 +13,7 @@ inline void MakeLargeCase(const QString& path)
     TSqlDatabase db;
     db.Create(path);
     db.ExecScript(QStringLiteral("BEGIN"));
-    for (const TTableDef& t : CaseTables())
-        for (const QString& sql : t.schemaSql())
-            db.Execute(sql);
+    CreateCaseTables(db);
     QRandomGenerator rng(20240305);
     int id = 0;
     db.Execute(

@@ -7,6 +7,7 @@
 #include "documents/ordbehandlare.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/Process.h"
+#include "tests/common/DesktopRtfProgram.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/StandInLog.h"
 
@@ -151,20 +152,7 @@ private slots:
         QVERIFY(QFile::exists(StandIn));
         LogFile = Root.filePath(QStringLiteral("args.log"));
         qputenv("SKIFTRA_STANDIN_LOG", LogFile.toLocal8Bit());
-        // The desktop's default program for RTF files is the stand-in, marked by its first argument.
-        const QString config = Root.filePath(QStringLiteral("config"));
-        const QString data = Root.filePath(QStringLiteral("data"));
-        qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
-        qputenv("XDG_CONFIG_DIRS", Root.filePath(QStringLiteral("none")).toLocal8Bit());
-        qputenv("XDG_DATA_HOME", data.toLocal8Bit());
-        qputenv("XDG_DATA_DIRS", Root.filePath(QStringLiteral("none")).toLocal8Bit());
-        qunsetenv("XDG_CURRENT_DESKTOP");
-        WriteFile(config + QStringLiteral("/mimeapps.list"),
-                  "[Default Applications]\napplication/rtf=standin-writer.desktop;\n");
-        WriteFile(data + QStringLiteral("/applications/standin-writer.desktop"),
-                  QStringLiteral("[Desktop Entry]\nType=Application\nName=Skrivare\nExec=%1 %2 %f\n")
-                      .arg(StandIn, RtfAppMark)
-                      .toUtf8());
+        MakeDesktopRtfProgram(Root.path(), StandIn, RtfAppMark);
     }
 
     void cleanup()

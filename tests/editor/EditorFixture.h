@@ -10,6 +10,7 @@
 #include "platform/desktop/Application.h"
 #include "platform/desktop/Process.h"
 #include "platform/sql/Sql.h"
+#include "tests/common/FileBytes.h"
 
 #include <memory>
 #include <QDir>
@@ -76,11 +77,7 @@ public:
         return v;
     }
 
-    static QByteArray Bytes(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    static QByteArray Bytes(const QString& file) { return ReadAll(file); }
 
     static QStringList Files(const QString& dir)
     {

@@ -35,6 +35,13 @@ public:
     std::unique_ptr<TFormMain> F;
     QString File;
 
+    // The Swedish formats and the recorded boxes that every test of the pages runs with.
+    void startSuite()
+    {
+        AppFormatSettings = TFormatSettings::Swedish();
+        Dialogs = std::make_unique<TRecordingDialogs>();
+    }
+    // A new window on the data folder's settings, with no box recorded yet.
     void makeWindow()
     {
         F.reset();
@@ -45,6 +52,7 @@ public:
         F->show();
         F->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(F.get()));
+        Dialogs->Calls.clear();
     }
     // A case made from the template and changed by sql, opened in the window.
     void openCase(const QString& sql, const QString& name = QStringLiteral("Lind.skf"))

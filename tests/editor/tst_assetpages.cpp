@@ -69,16 +69,8 @@ class TestAssetPages : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        AppFormatSettings = TFormatSettings::Swedish();
-        W.Dialogs = std::make_unique<TRecordingDialogs>();
-    }
-    void init()
-    {
-        W.makeWindow();
-        W.Dialogs->Calls.clear();
-    }
+    void initTestCase() { W.startSuite(); }
+    void init() { W.makeWindow(); }
     void cleanup() { W.F.reset(); }
 
     // Each list node: the rows shown, the sum, and the class of a row made there by "&Ny" (mouse),

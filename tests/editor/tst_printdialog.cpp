@@ -11,6 +11,7 @@
 #include "platform/dbctrls/DBEdit.h"
 #include "platform/desktop/NativeWindows.h"
 #include "platform/desktop/RecordingDialogs.h"
+#include "tests/common/DesktopRtfProgram.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/FileModesEnforced.h"
 #include "tests/common/OfficeConvert.h"
@@ -84,18 +85,8 @@ private slots:
         QFile::setPermissions(StandIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         LogFile = Fx.Root.filePath(QStringLiteral("args.log"));
         qputenv("SKIFTRA_STANDIN_LOG", LogFile.toLocal8Bit());
-        // The desktop's program for RTF files is the stand-in too, marked by its first argument.
-        const QString data = Fx.Root.filePath(QStringLiteral("data"));
-        qputenv("XDG_DATA_HOME", data.toLocal8Bit());
-        qputenv("XDG_DATA_DIRS", Fx.Root.filePath(QStringLiteral("none")).toLocal8Bit());
-        qputenv("XDG_CONFIG_DIRS", Fx.Root.filePath(QStringLiteral("none")).toLocal8Bit());
-        qunsetenv("XDG_CURRENT_DESKTOP");
-        WriteFile(data + QStringLiteral("/applications/mimeapps.list"),
-                  "[Default Applications]\napplication/rtf=standin-rtf.desktop;\n");
-        WriteFile(data + QStringLiteral("/applications/standin-rtf.desktop"),
-                  QStringLiteral("[Desktop Entry]\nType=Application\nName=RTF\nExec=%1 %2 %f\n")
-                      .arg(StandIn, RtfAppMark)
-                      .toUtf8());
+        // The desktop's program for RTF files is the stand-in too.
+        MakeDesktopRtfProgram(Fx.Root.path(), StandIn, RtfAppMark);
         CaseFile = Fx.InData(QStringLiteral("exempel.skf"));
     }
 

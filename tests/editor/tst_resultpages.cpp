@@ -104,16 +104,8 @@ class TestResultPages : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        AppFormatSettings = TFormatSettings::Swedish();
-        W.Dialogs = std::make_unique<TRecordingDialogs>();
-    }
-    void init()
-    {
-        W.makeWindow();
-        W.Dialogs->Calls.clear();
-    }
+    void initTestCase() { W.startSuite(); }
+    void init() { W.makeWindow(); }
     void cleanup()
     {
         W.F.reset();
