@@ -175,10 +175,11 @@ void TFrameBerakning::ShowFrame()
 {
     // Filling in the stored values changes nothing the user chose: the rule and percentage are
     // written back only after the user has changed one of them. A rule outside the three stays
-    // unselected, and the file keeps it.
+    // unselected, and the file keeps it. A rule that is no whole number reads as the main rule, as
+    // the data module computes it, so that the page shows the figures the lots and documents take.
     Loading = true;
     try {
-        const int Regel = FieldInteger(DM->TableSkfSkiftrasalternativ, -1);
+        const int Regel = FieldInteger(DM->TableSkfSkiftrasalternativ, 0);
         ComboBoxRegel->setCurrentIndex(Regel >= 0 && Regel <= 2 ? Regel : -1);
         // The percentage is shown as the calculation counts it: within 0 to 100, however the file
         // holds it, so that the three places of the edit never cut it to another number.

@@ -464,6 +464,11 @@ private slots:
         QCOMPARE(opened, mainRule);
         QCOMPARE(DM->GetSumma(SkiftrasandelP1), 300000.0);
         VisitPages();
+        // The calculation page computes by the same rule: what it showed is what a document prints.
+        QList<double> shown;
+        for (int i = 0; i < 30; ++i)
+            shown.append(DM->GetSumma(TSumma(i)));
+        QCOMPARE(shown, mainRule);
         F->mCloseClick();
         QCOMPARE(dialogs.Calls.size(), 0);
         QCOMPARE(TEditorFixture::Value(file, stored), before);
