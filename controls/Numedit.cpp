@@ -123,13 +123,52 @@ bool TNumericEdit::AcceptTypedText()
             return false;
         FNumber = number;
     }
+    return WithinBounds(FNumber);
+}
+
+bool TNumericEdit::WithinBounds(double number) const
+{
     // A bound of 0 holds only when the other bound lies on its far side, so the default 0 and 0
     // tests nothing.
-    if (FNumber < FMinValue && (FMinValue != 0 || FMinValue < FMaxValue))
+    if (number < FMinValue && (FMinValue != 0 || FMinValue < FMaxValue))
         return false;
-    if (FNumber > FMaxValue && (FMaxValue != 0 || FMaxValue > FMinValue))
+    if (number > FMaxValue && (FMaxValue != 0 || FMaxValue > FMinValue))
         return false;
     return true;
+}
+
+bool TNumericEdit::TypedTextRefused() const
+{
+    const QString typed = text().trimmed();
+    if (!FHasFocus || !isModified() || typed.isEmpty())
+        return false;
+    double number = 0;
+    return !TryStrToFloat(typed, number) || !WithinBounds(number);
+}
+
+bool TNumericEdit::RefuseTypedText(const QString& caption)
+{
+    if (!TypedTextRefused())
+        return false;
+    ReportRefused(caption);
+    return true;
+}
+
+void TNumericEdit::ReportRefused(const QString& caption)
+{
+    Dialogs().MessageDlg(this, caption, FErrorStr, TMsgDlgType::Error, mbOK);
+    // The field stays in editing with the typed text; it takes the focus back only where the user
+    // can reach it.
+    if (isVisible() && isEnabled()) {
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+    }
+}
+
+void TNumericEdit::DropTypedText()
+{
+    setText(FormatFloat(EditingFormat, FNumber));
+    setModified(false);
 }
 
 void TNumericEdit::focusOutEvent(QFocusEvent* event)
@@ -139,13 +178,7 @@ void TNumericEdit::focusOutEvent(QFocusEvent* event)
         return;
     }
     if (isModified() && !AcceptTypedText()) {
-        Dialogs().MessageDlg(this, QStringLiteral("Error"), FErrorStr, TMsgDlgType::Error, mbOK);
-        // The field stays in editing with the typed text; it takes the focus back only where the
-        // user can reach it.
-        if (isVisible() && isEnabled()) {
-            setFocus(Qt::OtherFocusReason);
-            selectAll();
-        }
+        ReportRefused(QStringLiteral("Error"));
         return;
     }
     SetValue(FNumber);
@@ -165,8 +198,7 @@ void TNumericEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         // Undo the typing; the key goes no further (not to a dialog's cancel button).
-        setText(FormatFloat(EditingFormat, FNumber));
-        setModified(false);
+        DropTypedText();
         event->accept();
         return;
     }

@@ -55,6 +55,15 @@ public:
 
     // True from entering the field until it is left with an accepted text.
     bool HasFocus() const { return FHasFocus; }
+
+    // For a command that reads the field while the user is still typing in it: whether the typed
+    // text is one that leaving the field would refuse (an empty text is left to the field itself).
+    bool TypedTextRefused() const;
+    // When the typed text is refused, says so as leaving the field would, in a box captioned
+    // caption, keeps the typing selected in the field and returns true.
+    bool RefuseTypedText(const QString& caption = QStringLiteral("Error"));
+    // Undoes the typing, as Esc does: the field shows the number it held before.
+    void DropTypedText();
     int XMargin() const { return FXMargin; }
     int YMargin() const { return FYMargin; }
 
@@ -69,6 +78,8 @@ private:
     void UpdateMargins();
     // The checks of leaving the field; false when the text or the bounds are refused.
     bool AcceptTypedText();
+    bool WithinBounds(double number) const;
+    void ReportRefused(const QString& caption);
     bool IsAllowedChar(QChar c) const;
 
     QString FDisplayFormat;

@@ -175,15 +175,9 @@ TFormMake::TFormMake(QWidget* AOwner) : TFormEx(AOwner, Qt::Dialog | Qt::MSWindo
     ButtonSelectAll->hide();
 
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlChange(); });
-    // A failure is reported as the application reports any failure of a command, here rather
-    // than after it has unwound through the toolkit's event handling.
-    connect(ButtonMake, &QPushButton::clicked, this, [this] {
-        try {
-            ButtonMakeClick();
-        } catch (...) {
-            TApplication::HandleException();
-        }
-    });
+    // A failure is reported as the application reports any failure of a command.
+    connect(ButtonMake, &QPushButton::clicked, this,
+            [this] { TApplication::Guarded([this] { ButtonMakeClick(); }); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(1); });
     connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
     connect(ButtonSelectAll, &QPushButton::clicked, this, [this] { ButtonSelectAllClick(); });

@@ -8,6 +8,7 @@
 #include "platform/data/Field.h"
 #include "platform/dbctrls/DBEdit.h"
 #include "platform/dbctrls/DBGrid.h"
+#include "platform/desktop/Application.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -29,7 +30,8 @@ TFrameTillg::TFrameTillg(QWidget* owner)
     DBGrid->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                        dgRowSelect | dgAlwaysShowSelection | dgConfirmDelete | dgCancelOnExit);
     ButtonAsset->installEventFilter(this);
-    connect(ButtonAsset, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonAssetClick(); }); });
+    connect(ButtonAsset, &QPushButton::clicked, this,
+            [this] { TApplication::Guarded([this] { ButtonAssetClick(); }); });
 }
 
 void TFrameTillg::ButtonAssetClick()

@@ -43,17 +43,6 @@ TNumericEdit* ResultEdit(const char* name, QWidget* owner)
     return edit;
 }
 
-// Runs a handler of a control's event; what it raises goes to the application's error box, as an
-// event of the window system would.
-template <class F> void Guarded(F&& handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        TApplication::HandleException();
-    }
-}
-
 } // namespace
 
 TFormAsset::TFormAsset(QWidget* AOwner) : TFormEx(AOwner)
@@ -158,9 +147,11 @@ TFormAsset::TFormAsset(QWidget* AOwner) : TFormEx(AOwner)
         setTabOrder(order[i - 1], order[i]);
 
     for (TDBEdit* edit : {DBEdit2, DBEdit3, DBEdit7, DBEdit4, DBEdit5, DBEdit6, DBEdit8})
-        connect(edit, &TDBEdit::OnExit, this, [this] { Guarded([this] { DBEditExit(); }); });
-    connect(DBComboBox1, &TDBNumCombo::OnExit, this, [this] { Guarded([this] { DBEditExit(); }); });
-    connect(DBComboBox1, &TDBNumCombo::OnChange, this, [this] { Guarded([this] { DBComboBox1Change(); }); });
+        connect(edit, &TDBEdit::OnExit, this, [this] { TApplication::Guarded([this] { DBEditExit(); }); });
+    connect(DBComboBox1, &TDBNumCombo::OnExit, this,
+            [this] { TApplication::Guarded([this] { DBEditExit(); }); });
+    connect(DBComboBox1, &TDBNumCombo::OnChange, this,
+            [this] { TApplication::Guarded([this] { DBComboBox1Change(); }); });
     // Only the user's typing drives the percentage; a fee written by the computation does not.
     connect(DBEdit6, &QLineEdit::textEdited, this, [this] { EditArvodeChange(); });
     // A typed percentage is the last figure given, also while a fee waits for a value to be
@@ -172,7 +163,8 @@ TFormAsset::TFormAsset(QWidget* AOwner) : TFormEx(AOwner)
     connect(escape, &QShortcut::activated, this, [this] { ButtonCancelClick(); });
     ButtonOK->installEventFilter(this);
     DBComboBox1->installEventFilter(this);
-    connect(ButtonOK, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonOKClick(); }); });
+    connect(ButtonOK, &QPushButton::clicked, this,
+            [this] { TApplication::Guarded([this] { ButtonOKClick(); }); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });
     connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
 
@@ -201,13 +193,13 @@ void TFormAsset::showEvent(QShowEvent* event)
     TFormEx::showEvent(event);
     if (!Shown) {
         Shown = true;
-        Guarded([this] { FormShow(); });
+        TApplication::Guarded([this] { FormShow(); });
     }
 }
 
 void TFormAsset::hideEvent(QHideEvent* event)
 {
-    Guarded([this] { FormHide(); });
+    TApplication::Guarded([this] { FormHide(); });
     TFormEx::hideEvent(event);
 }
 

@@ -139,9 +139,10 @@ TListPage::TListPage(QWidget* owner, TTable* table, TField* text, TField* amount
     setTabOrder(DBGrid, ButtonNyTillg);
 
     connect(ButtonNyTillg, &QPushButton::clicked, this,
-            [this] { Guarded([this] { ButtonNyTillgClick(); }); });
-    connect(ButtonDivide, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonDivideClick(); }); });
-    connect(DBEdit2, &TDBEdit::OnExit, this, [this] { Guarded([this] { DBEdit2Exit(); }); });
+            [this] { TApplication::Guarded([this] { ButtonNyTillgClick(); }); });
+    connect(ButtonDivide, &QPushButton::clicked, this,
+            [this] { TApplication::Guarded([this] { ButtonDivideClick(); }); });
+    connect(DBEdit2, &TDBEdit::OnExit, this, [this] { TApplication::Guarded([this] { DBEdit2Exit(); }); });
     for (QObject* watched : {static_cast<QObject*>(DBGrid->viewport()), static_cast<QObject*>(ButtonDivide),
                              static_cast<QObject*>(ButtonNyTillg)})
         watched->installEventFilter(this);
@@ -157,15 +158,6 @@ bool TListPage::eventFilter(QObject* watched, QEvent* event)
     if (target && PageBlocks::PressPastRefusedControl(this, target, event) && Editing(Table))
         return true;
     return QWidget::eventFilter(watched, event);
-}
-
-void TListPage::Guarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        TApplication::HandleException();
-    }
 }
 
 TListPage::~TListPage()

@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QLabel;
 class QPushButton;
 class TDataSource;
@@ -62,8 +60,6 @@ protected:
               const QString& textLabel, const QString& amountLabel, TSumma whole);
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Runs a handler of a control's event; what it raises goes to the application's error box.
-    static void Guarded(const std::function<void()>& handler);
 
     TSumma Whole;
     // Where the page's buttons sit, for a page that adds one.

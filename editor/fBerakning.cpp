@@ -146,20 +146,10 @@ TFrameBerakning::TFrameBerakning(QWidget* owner) : QWidget(owner)
     EditAndel->hide();
 
     ComboBoxRegel->installEventFilter(this);
-    connect(ComboBoxRegel, &QComboBox::activated, this, [this] {
-        try {
-            ComboBoxRegelChange();
-        } catch (...) {
-            TApplication::HandleException();
-        }
-    });
-    connect(EditAndel, &QLineEdit::textChanged, this, [this] {
-        try {
-            DoCalculateRightSide();
-        } catch (...) {
-            TApplication::HandleException();
-        }
-    });
+    connect(ComboBoxRegel, &QComboBox::activated, this,
+            [this] { TApplication::Guarded([this] { ComboBoxRegelChange(); }); });
+    connect(EditAndel, &QLineEdit::textChanged, this,
+            [this] { TApplication::Guarded([this] { DoCalculateRightSide(); }); });
 }
 
 bool TFrameBerakning::eventFilter(QObject* watched, QEvent* event)

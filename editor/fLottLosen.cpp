@@ -4,7 +4,6 @@
 #include "foundation/Global.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/Dialogs.h"
-#include "platform/format/Format.h"
 
 #include <cmath>
 #include <QLabel>
@@ -101,14 +100,8 @@ void TFormLosen::accept()
 {
     // Enter accepts while the amount is still being typed, before the edit has checked it: a text
     // that is no number is reported as such, and the typing goes on there.
-    double typed = 0;
-    if (EditValue->HasFocus() && EditValue->isModified() && !EditValue->text().isEmpty() &&
-        !TryStrToFloat(EditValue->text(), typed)) {
-        Dialogs().MessageDlg(this, TApplication::Title(), EditValue->ErrorStr(), TMsgDlgType::Error, mbOK);
-        EditValue->setFocus(Qt::OtherFocusReason);
-        EditValue->selectAll();
+    if (EditValue->RefuseTypedText(TApplication::Title()))
         return;
-    }
     if (std::llround(EditValue->GetValue() * 100) <= 0) {
         Dialogs().MessageDlg(this, TApplication::Title(),
                              QStringLiteral("Beloppet i lösen måste vara större än 0 kr."),

@@ -160,15 +160,10 @@ TFormSettings::TFormSettings(QWidget* AOwner) : TFormEx(AOwner)
     ButtonOK->setDefault(true);
     // A click leaves the focus where it is: the amount being typed is checked by OK itself, once.
     ButtonOK->setFocusPolicy(Qt::TabFocus);
-    connect(ButtonOK, &QPushButton::clicked, this, [this] {
-        // A settings file that cannot be written is reported by the application's handler here,
-        // rather than thrown through the button's own code; the dialog stays open.
-        try {
-            ButtonOKClick();
-        } catch (...) {
-            TApplication::HandleException();
-        }
-    });
+    // A settings file that cannot be written is reported by the application's handler here, rather
+    // than thrown through the button's own code; the dialog stays open.
+    connect(ButtonOK, &QPushButton::clicked, this,
+            [this] { TApplication::Guarded([this] { ButtonOKClick(); }); });
     ButtonCancel = new QPushButton(QStringLiteral("Avbryt"), this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
     ButtonCancel->setGeometry(190, 320, 75, 25);

@@ -11,7 +11,6 @@
 #include "platform/dbctrls/DBControl.h"
 #include "platform/dbctrls/DBGrid.h"
 #include "platform/dbctrls/DBNavigator.h"
-#include "platform/desktop/Dialogs.h"
 #include "platform/format/Format.h"
 
 #include <QAction>
@@ -405,37 +404,19 @@ void TFormTid::FormHide()
     Run([this] { StoreRate(); });
 }
 
-bool TFormTid::TypedRateRefused() const
-{
-    const TNumericEdit* edit = NumericEditTimTaxa;
-    const QString text = edit->text().trimmed();
-    if (!edit->HasFocus() || !edit->isModified() || text.isEmpty())
-        return false;
-    double typed = 0;
-    return !TryStrToFloat(text, typed) || typed < edit->MinValue() || typed > edit->MaxValue();
-}
-
 bool TFormTid::RefuseTypedRate()
 {
     // A rate still being typed that the field would refuse is refused here too, with the field's
     // own message; it would otherwise be cut to a rate that nobody typed.
-    if (!TypedRateRefused())
-        return false;
-    TNumericEdit* edit = NumericEditTimTaxa;
-    Dialogs().MessageDlg(edit, QStringLiteral("Error"), edit->ErrorStr(), TMsgDlgType::Error, mbOK);
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
-    return true;
+    return NumericEditTimTaxa->RefuseTypedText();
 }
 
 void TFormTid::StoreRate()
 {
     // Left with the window, a refused rate is dropped as Esc drops it: the rate last accepted is
     // stored, not the typed one cut to the field's bounds.
-    if (TypedRateRefused()) {
-        NumericEditTimTaxa->setModified(false);
-        NumericEditTimTaxa->setText(FormatFloat(QStringLiteral("#"), NumericEditTimTaxa->GetValue()));
-    }
+    if (NumericEditTimTaxa->TypedTextRefused())
+        NumericEditTimTaxa->DropTypedText();
     if (AppSettings)
         AppSettings->SetTimtaxa(NumericEditTimTaxa->GetNumber());
 }

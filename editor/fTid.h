@@ -102,9 +102,8 @@ private:
     void CalcTotal();
     // Stores the rate shown in the setting "Timtaxa".
     void StoreRate();
-    // Whether the rate being typed is one the field refuses on leaving; the second also says so
-    // and puts the focus back into the field.
-    bool TypedRateRefused() const;
+    // Whether the rate being typed is one the field refuses on leaving, which is then said and the
+    // focus put back into the field.
     bool RefuseTypedRate();
     void WidenToColumns();
     // Runs a command on the table; an error is shown and ends only the command.

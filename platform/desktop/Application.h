@@ -24,6 +24,17 @@ public:
     // is a silent abort. Used by notify and by code that must not let an exception pass.
     static void HandleException();
 
+    // Runs a handler of a control's signal: what it raises is shown as HandleException shows it,
+    // there rather than after it has unwound through the toolkit's event handling.
+    template <class F> static void Guarded(F&& handler)
+    {
+        try {
+            handler();
+        } catch (...) {
+            HandleException();
+        }
+    }
+
     // A silent exception (an aborted operation) is swallowed without a box. The layers above
     // register their abort type here: SetSilentException([](const std::exception& e) {
     //     return dynamic_cast<const EAbort*>(&e) != nullptr; });

@@ -45,6 +45,12 @@ class TestTimeLog : public QObject
         DM->ADOConnection->SetFileName(file);
         DM->TableSystem->Open();
         AppSettings->SetTimtaxa(rate);
+        showLog();
+    }
+
+    // A new time-log window on the case opened, shown and active.
+    void showLog()
+    {
         form = new TFormTid;
         form->show();
         form->activateWindow();
@@ -454,9 +460,7 @@ private slots:
         QCOMPARE(rows(), 3);
 
         delete form;
-        form = new TFormTid;
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
+        showLog();
         form->BitBtn2->click();
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(editor);
