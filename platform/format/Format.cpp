@@ -5,7 +5,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 TFormatSettings AppFormatSettings = TFormatSettings::Swedish();
@@ -46,18 +45,26 @@ TDecimal ToDecimal(double value)
     value = std::fabs(value);
     if (value == 0)
         return d;
+    // Written with to_chars, never through the C library's locale: under sv_SE, printf writes a
+    // decimal comma.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    if (ec != std::errc())
+        return d;
     // buf reads "d.dddddddddddddde+XX".
     const char* p = buf;
     d.Digits.append(*p++);
-    if (*p == '.')
+    if (p < end && *p == '.')
         ++p;
-    while (*p >= '0' && *p <= '9')
+    while (p < end && *p >= '0' && *p <= '9')
         d.Digits.append(*p++);
     int exp = 0;
-    if (*p == 'e' || *p == 'E')
-        exp = std::atoi(p + 1);
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end && *p == '+')
+            ++p;
+        std::from_chars(p, end, exp);
+    }
     d.Exponent = exp + 1;
     StripTrailingZeros(d);
     return d;
@@ -540,7 +547,10 @@ bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& fs
         }
         if (expNegative)
             exponent = -exponent;
-        ascii += 'e' + std::to_string(exponent);
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, exponent);
+        ascii += 'e';
+        ascii.append(digits, written.ptr);
     }
     while (i < n && text.at(i) == u' ')
         ++i;

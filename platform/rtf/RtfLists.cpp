@@ -1,7 +1,8 @@
 #include "platform/rtf/RtfLists.h"
 
+#include "platform/rtf/RtfReader.h"
+
 #include <algorithm>
-#include <cctype>
 #include <limits>
 
 namespace RtfLists {
@@ -48,12 +49,12 @@ std::pair<int, int> TopLevelNumber(const QByteArray& g, const QByteArray& word)
             --depth;
         } else if (c == '\\') {
             int j = i + 1;
-            while (j < g.size() && std::isalpha(uchar(g[j])))
+            while (j < g.size() && IsRtfLetter(g[j]))
                 ++j;
             const int digits = j;
             if (j < g.size() && g[j] == '-')
                 ++j;
-            while (j < g.size() && std::isdigit(uchar(g[j])))
+            while (j < g.size() && IsRtfDigit(g[j]))
                 ++j;
             if (depth == 1 && g.mid(i + 1, digits - i - 1) == word && j > digits)
                 return {digits, j};

@@ -5,7 +5,6 @@
 #include "platform/rtf/RtfWriter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 namespace {
@@ -724,19 +723,19 @@ QByteArray TRtfDocument::TranslateRaw(const QByteArray& raw, const TRtfDocument*
             continue;
         }
         int j = i + 1;
-        if (j >= n || !std::isalpha(uchar(d[j]))) {
+        if (j >= n || !IsRtfLetter(d[j])) {
             out.append(d + i, std::min(2, n - i)); // a control symbol, \'hh included
             i += 2;
             continue;
         }
-        while (j < n && std::isalpha(uchar(d[j])))
+        while (j < n && IsRtfLetter(d[j]))
             ++j;
         const QByteArray word(d + i + 1, j - i - 1);
         const int numberStart = j;
         if (j < n && d[j] == '-')
             ++j;
         const int digits = j;
-        while (j < n && std::isdigit(uchar(d[j])) && j - digits < 10)
+        while (j < n && IsRtfDigit(d[j]) && j - digits < 10)
             ++j;
         if (j == digits) {
             out.append(d + i, j - i);

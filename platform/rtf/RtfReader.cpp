@@ -80,16 +80,6 @@ struct TState
     int GroupStart = 0; // offset of this group's "{"
 };
 
-bool IsLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -150,25 +140,25 @@ TControl ReadControl(const char* d, int n, int pos)
         c.End = n;
         return c;
     }
-    if (!IsLetter(d[i])) {
+    if (!IsRtfLetter(d[i])) {
         c.Symbol = d[i];
         c.End = i + 1;
         return c;
     }
     const int start = i;
-    while (i < n && IsLetter(d[i]) && i - start < 32)
+    while (i < n && IsRtfLetter(d[i]) && i - start < 32)
         ++i;
     c.Word = TWord(d + start, size_t(i - start));
     bool neg = false;
-    if (i < n && d[i] == '-' && i + 1 < n && IsDigit(d[i + 1])) {
+    if (i < n && d[i] == '-' && i + 1 < n && IsRtfDigit(d[i + 1])) {
         neg = true;
         ++i;
     }
-    if (i < n && IsDigit(d[i])) {
+    if (i < n && IsRtfDigit(d[i])) {
         c.HasParam = true;
         int64_t v = 0;
         int digits = 0;
-        while (i < n && IsDigit(d[i])) {
+        while (i < n && IsRtfDigit(d[i])) {
             if (digits < 11)
                 v = v * 10 + (d[i] - '0');
             ++digits;

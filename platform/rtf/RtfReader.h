@@ -5,6 +5,17 @@
 #include <QByteArray>
 #include <QString>
 
+// The letters and digits of RTF control words: ASCII only, whatever the C library's locale says.
+inline bool IsRtfLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+inline bool IsRtfDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 // Reads RTF into a document. Damaged or hostile input raises ERtfError with a clear message;
 // nesting depth, table depth, picture sizes and the file size are bounded.
 class TRtfReader

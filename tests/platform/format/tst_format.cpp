@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 
@@ -33,6 +34,7 @@ class TstFormat : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void formatTable_data();
     void formatTable();
     void formatDetails_data();
@@ -48,6 +50,19 @@ private slots:
 
 // Every format in use against the values that show rounding, signs and grouping, under Swedish and
 // English separators.
+// The tests run where users run: under sv_SE.UTF-8 the C library itself must be Swedish (it writes
+// a decimal comma), or a number text that leans on it would pass here and fail on every Swedish
+// desktop.
+void TstFormat::initTestCase()
+{
+    const QByteArray wanted = qgetenv("LC_ALL");
+    const QByteArray numeric = std::setlocale(LC_NUMERIC, nullptr);
+    if (wanted.startsWith("sv_SE")) {
+        QCOMPARE(numeric, wanted);
+        QCOMPARE(QByteArray(std::localeconv()->decimal_point), QByteArray(","));
+    }
+}
+
 void TstFormat::formatTable_data()
 {
     QTest::addColumn<QString>("format");
@@ -97,6 +112,10 @@ void TstFormat::formatDetails_data()
     QTest::newRow("1.005") << "0.00" << 1.005 << "1,01";
     QTest::newRow("2.675") << "0.00" << 2.675 << "2,68";
     QTest::newRow("carry into group") << "#,##0" << 999.5 << "1_000";
+    QTest::newRow("half of one grouped") << "#,##0" << 0.5 << "1";
+    QTest::newRow("negative half grouped") << "#,##0" << -1.5 << "-2";
+    QTest::newRow("amount with decimals") << "#,##0.00" << 150000.5 << "150_000,50";
+    QTest::newRow("amount whole") << "#,##0" << 4131300.0 << "4_131_300";
     QTest::newRow("carry into integer") << "0.00" << 9.995 << "10,00";
     QTest::newRow("negative zero") << "0.00" << -0.0 << "0,00";
     QTest::newRow("tiny negative") << "#,##0" << -1e-9 << "0";
