@@ -11,6 +11,7 @@
 #include "platform/desktop/RecordingDialogs.h"
 #include "platform/desktop/Translation.h"
 #include "platform/format/Format.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/FileModesEnforced.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/StandInLog.h"
@@ -88,6 +89,22 @@ private slots:
         // As the program starts: the toolkit's texts in Swedish too.
         QVERIFY(InstallSwedishTranslation());
         Dialogs = std::make_unique<TRecordingDialogs>();
+        // A stock desktop with a word processor installed: no mimeapps.list anywhere, the program
+        // registered in the system's applications and their mimeinfo.cache. The desktop reads this
+        // once per session, so it is in place before anything asks.
+        const QString writer = Fx.Root.filePath(QStringLiteral("skrivbord/writer"));
+        QDir().mkpath(QFileInfo(writer).absolutePath());
+        QVERIFY(QFile::copy(QStringLiteral(SKIFTRA_RECORDARGS), writer));
+        QFile::setPermissions(writer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString apps = Fx.Root.filePath(QStringLiteral("usr/share/applications/"));
+        WriteFile(apps + QStringLiteral("writer.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Writer\nMimeType=application/rtf;text/rtf;\n"
+                  "Exec=\"" +
+                      writer.toUtf8() + "\" --writer %U\n");
+        WriteFile(apps + QStringLiteral("mimeinfo.cache"), "[MIME Cache]\napplication/rtf=writer.desktop;\n");
+        qputenv("XDG_DATA_DIRS", Fx.Root.filePath(QStringLiteral("usr/share")).toLocal8Bit());
+        qputenv("XDG_CONFIG_DIRS", Fx.Root.filePath(QStringLiteral("etc/xdg")).toLocal8Bit());
+        qunsetenv("XDG_CURRENT_DESKTOP");
     }
     void init()
     {
@@ -294,29 +311,11 @@ private slots:
     }
 
     // Without the companion word processor in the program folder, "Nyheter" on the start page and
-    // the word-processor command go to the desktop's program for RTF files, without a word.
+    // the word-processor command go to the desktop's program for RTF files, without a word. The
+    // desktop knows that program as a stock desktop does: from the system's applications and their
+    // mimeinfo.cache only (set up before the session starts).
     void newsWithoutCompanionWordProcessor()
     {
-        const QString writer = Fx.Root.filePath(QStringLiteral("skrivbord/writer"));
-        QDir().mkpath(QFileInfo(writer).absolutePath());
-        QVERIFY(QFile::copy(QStringLiteral(SKIFTRA_RECORDARGS), writer));
-        QFile::setPermissions(writer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QString config = Fx.Root.filePath(QStringLiteral("config"));
-        const QString data = Fx.Root.filePath(QStringLiteral("data"));
-        QDir().mkpath(config);
-        QDir().mkpath(data + QStringLiteral("/applications"));
-        auto write = [](const QString& path, const QByteArray& bytes) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-        };
-        write(config + QStringLiteral("/mimeapps.list"),
-              "[Default Applications]\napplication/rtf=writer.desktop\n");
-        write(data + QStringLiteral("/applications/writer.desktop"),
-              "[Desktop Entry]\nType=Application\nName=Writer\nExec=\"" + writer.toUtf8() +
-                  "\" --writer %U\n");
-        qputenv("XDG_DATA_HOME", data.toLocal8Bit());
-        qputenv("XDG_DATA_DIRS", Fx.Root.filePath(QStringLiteral("none")).toLocal8Bit());
         const QString log = Fx.Root.filePath(QStringLiteral("writer.log"));
         qputenv("SKIFTRA_STANDIN_LOG", log.toLocal8Bit());
         QVERIFY(!QFile::exists(Fx.ProgramFolder + QStringLiteral("/Pennix.exe")));
