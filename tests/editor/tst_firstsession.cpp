@@ -6,6 +6,8 @@
 #include "controls/DBEditDateTimePicker.h"
 #include "editor/fArendeuppgifter.h"
 #include "editor/fStart.h"
+#include "foundation/AppExec.h"
+#include "foundation/Global.h"
 #include "platform/data/DataSet.h"
 #include "platform/dbctrls/DBEdit.h"
 #include "platform/desktop/RecordingDialogs.h"
@@ -17,6 +19,7 @@
 #include "tests/common/StandInLog.h"
 
 #include <optional>
+#include <QMenuBar>
 #include <QStackedWidget>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -301,6 +304,63 @@ private slots:
         QCOMPARE(TEditorFixture::Bytes(File), before);
         QCOMPARE(fileValue(QStringLiteral("SELECT Tingsratt FROM Skf")).toString(),
                  QStringLiteral("Uppsala"));
+    }
+
+    // F1 in an open menu asks for the help of the control that has the focus, however the menu was
+    // opened: with the keyboard the menu bar takes the keyboard for a while, but the control keeps
+    // its topic. "Hjälptext" chosen with the keys does the same.
+    void helpInMenus_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Alt+A, Ned, F1") << "keys";
+        QTest::newRow("klick på Arkiv, Ned, F1") << "mouse";
+        QTest::newRow("Alt+H, Enter på Hjälptext") << "helptext";
+        QTest::newRow("Alt, F1") << "alt";
+    }
+    void helpInMenus()
+    {
+        QFETCH(QString, how);
+        const QString log = Fx.Root.filePath(QStringLiteral("help.log"));
+        QFile::remove(log);
+        qputenv("SKIFTRA_STANDIN_LOG", log.toLocal8Bit());
+        const QString viewer = Fx.ProgramFolder + QStringLiteral("/QuarvHelp.exe");
+        QFile::remove(viewer);
+        QVERIFY(QFile::copy(QStringLiteral(SKIFTRA_RECORDARGS), viewer));
+        QFile::setPermissions(viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        openSample();
+        F->TreeView->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), F->TreeView);
+
+        QMenuBar* bar = F->menuBar();
+        if (how == QLatin1String("keys")) {
+            key(Qt::Key_A, Qt::AltModifier);
+            QTRY_VERIFY(F->mFile->isVisible());
+            QTest::keyClick(F->mFile, Qt::Key_Down);
+            QTest::keyClick(F->mFile, Qt::Key_F1);
+        } else if (how == QLatin1String("mouse")) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(F->mFile->menuAction()).center());
+            QTRY_VERIFY(F->mFile->isVisible());
+            QTest::keyClick(F->mFile, Qt::Key_Down);
+            QTest::keyClick(F->mFile, Qt::Key_F1);
+        } else if (how == QLatin1String("helptext")) {
+            key(Qt::Key_H, Qt::AltModifier);
+            QTRY_VERIFY(F->mHelp->isVisible());
+            QTRY_COMPARE(F->mHelp->activeAction(), F->mHelpIndex);
+            QTest::keyClick(F->mHelp, Qt::Key_Return);
+        } else {
+            // Alt alone puts the menu bar in charge of the keys without opening a menu.
+            key(Qt::Key_Alt);
+            QTRY_VERIFY(bar->hasFocus());
+            QTest::keyClick(bar, Qt::Key_F1);
+        }
+        QTRY_VERIFY(QFile::exists(log));
+        QCOMPARE(StandInArgs(ReadAll(log)),
+                 (QStringList{Fx.ProgramFolder + QStringLiteral("/Skiftra.qhf"), QStringLiteral("31")}));
+        QFile::remove(log);
+        for (QMenu* menu : {F->mFile, F->mHelp})
+            menu->hide();
+        QTRY_VERIFY(!HelpExec->GetRunning());
+        QFile::remove(viewer);
     }
 
     // The row menu names its keys in Swedish.
