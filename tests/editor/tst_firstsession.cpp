@@ -2,6 +2,7 @@
 // the keys and clicks a user makes: dates refused and emptied, the tree's clicks, the start page's
 // hints, closing a case that cannot be written, and the fields' look.
 #include "EditorFixture.h"
+#include "WhenModal.h"
 
 #include "controls/DBEditDateTimePicker.h"
 #include "editor/fArendeuppgifter.h"
@@ -19,9 +20,12 @@
 #include "tests/common/StandInLog.h"
 
 #include <optional>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QToolTip>
+#include <QTreeView>
 #include <QTreeWidget>
 
 class TestFirstSession : public QObject
@@ -361,6 +365,53 @@ private slots:
             menu->hide();
         QTRY_VERIFY(!HelpExec->GetRunning());
         QFile::remove(viewer);
+    }
+
+    // The file dialogs open wide enough for the columns of their file list: every column at least
+    // as wide as its title, and none beyond the list's edge.
+    void fileDialogsShowTheirColumns_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("Öppna...") << "open";
+        QTest::newRow("Spara som...") << "saveas";
+        QTest::newRow("välj mapp") << "folder";
+    }
+    void fileDialogsShowTheirColumns()
+    {
+        QFETCH(QString, which);
+        if (which == QLatin1String("saveas"))
+            openSample();
+        // The desktop's own dialogs, not the recording ones.
+        Dialogs.reset();
+        QString failure;
+        bool checked = false;
+        WhenModal<QFileDialog>(
+            [&](QFileDialog* dialog) {
+                QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+                QVERIFY(tree);
+                QTRY_VERIFY(tree->isVisible());
+                const QHeaderView* header = tree->header();
+                for (int i = 0; i < header->count(); ++i) {
+                    if (!header->isSectionHidden(i))
+                        QVERIFY2(header->sectionSize(i) >= header->sectionSizeHint(i),
+                                 qPrintable(QString::number(i)));
+                }
+                QVERIFY2(header->length() <= tree->viewport()->width(),
+                         qPrintable(
+                             QStringLiteral("%1 > %2").arg(header->length()).arg(tree->viewport()->width())));
+                checked = true;
+            },
+            &failure);
+        if (which == QLatin1String("open"))
+            F->mOpen->trigger();
+        else if (which == QLatin1String("saveas"))
+            F->mSaveAs->trigger();
+        else
+            ::Dialogs().ExistingDirectory(F.get(), QStringLiteral("Välj mapp"), Fx.DataDir);
+        Dialogs = std::make_unique<TRecordingDialogs>();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(checked);
     }
 
     // The row menu names its keys in Swedish.
