@@ -63,6 +63,14 @@ class TestFirstSession : public QObject
         QTRY_COMPARE(F->PageControl->currentIndex(), 1);
         QTRY_VERIFY(!F->TreeChangeDelay->isActive());
     }
+    // The stand-in that records its arguments, placed as the program at path.
+    static void placeStandIn(const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::remove(path);
+        QVERIFY(QFile::copy(QStringLiteral(SKIFTRA_RECORDARGS), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     QVariant fileValue(const QString& sql) const { return TEditorFixture::Value(File, sql); }
 
     // A click on a node's text, as the user makes it.
@@ -100,9 +108,7 @@ private slots:
         // registered in the system's applications and their mimeinfo.cache. The desktop reads this
         // once per session, so it is in place before anything asks.
         const QString writer = Fx.Root.filePath(QStringLiteral("skrivbord/writer"));
-        QDir().mkpath(QFileInfo(writer).absolutePath());
-        QVERIFY(QFile::copy(QStringLiteral(SKIFTRA_RECORDARGS), writer));
-        QFile::setPermissions(writer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        placeStandIn(writer);
         const QString apps = Fx.Root.filePath(QStringLiteral("usr/share/applications/"));
         WriteFile(apps + QStringLiteral("writer.desktop"),
                   "[Desktop Entry]\nType=Application\nName=Writer\nMimeType=application/rtf;text/rtf;\n"
@@ -328,9 +334,7 @@ private slots:
         QFile::remove(log);
         qputenv("SKIFTRA_STANDIN_LOG", log.toLocal8Bit());
         const QString viewer = Fx.ProgramFolder + QStringLiteral("/QuarvHelp.exe");
-        QFile::remove(viewer);
-        QVERIFY(QFile::copy(QStringLiteral(SKIFTRA_RECORDARGS), viewer));
-        QFile::setPermissions(viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        placeStandIn(viewer);
         openSample();
         F->TreeView->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), F->TreeView);
