@@ -104,6 +104,10 @@ QStringList Faults(const QList<TPiece>& normal, const QList<TPiece>& large)
 
 } // namespace
 
+// How a row makes its window, owned by the main window.
+using TMake = std::function<TFormEx*(TFormMain*)>;
+Q_DECLARE_METATYPE(TMake)
+
 class TestDialogScale : public QObject
 {
     Q_OBJECT
@@ -111,8 +115,6 @@ class TestDialogScale : public QObject
     TEditorFixture Fx;
     std::unique_ptr<TRecordingDialogs> Dialogs;
     std::unique_ptr<TFormMain> F;
-
-    using TMake = std::function<TFormEx*(TFormMain*)>;
 
     // The window made at the current dialog size and shown as the program shows it.
     QList<TPiece> Shown(const TMake& make, QSize& size)
@@ -199,8 +201,6 @@ private slots:
         QCOMPARE(Dialogs->Messages().size(), 0);
     }
 };
-
-Q_DECLARE_METATYPE(std::function<TFormEx*(TFormMain*)>)
 
 QTEST_MAIN(TestDialogScale)
 #include "tst_dialogscale.moc"
