@@ -1,6 +1,7 @@
 #include "documents/ordbehandlare.h"
 
 #include "foundation/Settings.h"
+#include "platform/desktop/DefaultApplication.h"
 #include "platform/desktop/Dialogs.h"
 #include "platform/desktop/Process.h"
 
@@ -8,12 +9,10 @@
 #include <limits>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QStandardPaths>
-#include <QTextStream>
 
 namespace {
 
@@ -69,182 +68,24 @@ QString WordprocessorSettingsMissing()
     return QStringLiteral("Kontrollera inställningar för ordbehandlare.");
 }
 
-// ---- freedesktop associations ----
+// ---- The desktop's association ----
 
-QString EnvOr(const char* name, const QString& fallback)
-{
-    const QString value = qEnvironmentVariable(name);
-    return value.isEmpty() ? fallback : value;
-}
-
-QStringList SplitDirs(const QString& list)
-{
-    QStringList result;
-    for (const QString& dir : list.split(QLatin1Char(':'), Qt::SkipEmptyParts))
-        result.append(dir);
-    return result;
-}
-
-QString ConfigHome()
-{
-    return EnvOr("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"));
-}
-
-QString DataHome()
-{
-    return EnvOr("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"));
-}
-
-QStringList ApplicationDirs()
-{
-    QStringList dirs{DataHome() + QStringLiteral("/applications")};
-    for (const QString& dir :
-         SplitDirs(EnvOr("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"))))
-        dirs.append(dir + QStringLiteral("/applications"));
-    return dirs;
-}
-
-// The mimeapps.list files in the order in which they are consulted.
-QStringList MimeAppsLists()
-{
-    QStringList desktops;
-    for (const QString& d :
-         qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts))
-        desktops.append(d.toLower());
-    QStringList configDirs{ConfigHome()};
-    configDirs += SplitDirs(EnvOr("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg")));
-    QStringList files;
-    for (const QString& dir : configDirs) {
-        for (const QString& d : desktops)
-            files.append(dir + QLatin1Char('/') + d + QStringLiteral("-mimeapps.list"));
-        files.append(dir + QStringLiteral("/mimeapps.list"));
-    }
-    for (const QString& dir : ApplicationDirs())
-        files.append(dir + QStringLiteral("/mimeapps.list"));
-    return files;
-}
-
-// Key and value lines of one group of a desktop-entry style file.
-QList<QPair<QString, QString>> ReadGroup(const QString& fileName, const QString& group)
-{
-    QList<QPair<QString, QString>> entries;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return entries;
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Utf8);
-    bool inGroup = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            inGroup = line == QLatin1Char('[') + group + QLatin1Char(']');
-            continue;
-        }
-        if (!inGroup)
-            continue;
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0)
-            entries.append({line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
-    }
-    return entries;
-}
-
-QString ValueOf(const QList<QPair<QString, QString>>& entries, const QString& key)
-{
-    for (const auto& entry : entries) {
-        if (entry.first == key)
-            return entry.second;
-    }
-    return {};
-}
-
-// The file of an installed desktop entry; a "-" in the id may stand for a subfolder.
-QString DesktopFile(const QString& id)
-{
-    for (const QString& dir : ApplicationDirs()) {
-        QString rel = id;
-        while (true) {
-            const QString path = dir + QLatin1Char('/') + rel;
-            if (QFileInfo(path).isFile())
-                return path;
-            const qsizetype dash = rel.indexOf(QLatin1Char('-'));
-            if (dash < 0)
-                break;
-            rel[dash] = QLatin1Char('/');
-        }
-    }
-    return {};
-}
-
-QStringList MimeTypesOf(const QString& ext)
+// The MIME type of files with the extension Ext (".rtf").
+QString MimeTypeOf(const QString& ext)
 {
     QString suffix = ext;
     if (suffix.startsWith(QLatin1Char('.')))
         suffix.remove(0, 1);
-    QStringList names;
     if (suffix.isEmpty())
-        return names;
-    const QMimeDatabase db;
-    const QList<QMimeType> types = db.mimeTypesForFileName(QStringLiteral("x.") + suffix);
-    for (const QMimeType& type : types) {
-        names.append(type.name());
-        names += type.aliases();
-    }
-    if (suffix.compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0) {
-        for (const char* n : {"application/rtf", "text/rtf"}) {
-            if (!names.contains(QLatin1String(n)))
-                names.append(QLatin1String(n));
-        }
-    }
-    return names;
-}
-
-// The desktop entry of the default application for the extension: the first installed entry
-// named under "Default Applications", else under "Added Associations".
-QString AssociatedDesktopFile(const QString& ext)
-{
-    const QStringList types = MimeTypesOf(ext);
-    const QStringList lists = MimeAppsLists();
-    for (const char* group : {"Default Applications", "Added Associations"}) {
-        for (const QString& list : lists) {
-            const auto entries = ReadGroup(list, QLatin1String(group));
-            for (const QString& type : types) {
-                for (const QString& id : ValueOf(entries, type).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-                    const QString file = DesktopFile(id.trimmed());
-                    if (!file.isEmpty())
-                        return file;
-                }
-            }
-        }
-    }
+        return {};
+    const QMimeType type =
+        QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + suffix, QMimeDatabase::MatchExtension);
+    if (type.isValid() && !type.isDefault())
+        return type.name();
+    // Without a MIME database on the machine RTF files still have their registered type.
+    if (suffix.compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("application/rtf");
     return {};
-}
-
-// Undoes the escapes of a desktop-entry string value.
-QString UnescapeString(const QString& value)
-{
-    QString out;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        if (c == QLatin1Char('\\') && i + 1 < value.size()) {
-            const QChar n = value[++i];
-            if (n == QLatin1Char('s'))
-                out += QLatin1Char(' ');
-            else if (n == QLatin1Char('n'))
-                out += QLatin1Char('\n');
-            else if (n == QLatin1Char('t'))
-                out += QLatin1Char('\t');
-            else if (n == QLatin1Char('r'))
-                out += QLatin1Char('\r');
-            else
-                out += n;
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 // Splits an Exec line into its arguments by the desktop-entry quoting rules. Each argument
@@ -297,12 +138,15 @@ struct TAssociation
 TAssociation FindAssociation(const QString& ext)
 {
     TAssociation assoc;
-    assoc.DesktopFile = AssociatedDesktopFile(ext);
-    if (assoc.DesktopFile.isEmpty())
+    const QString type = MimeTypeOf(ext);
+    if (type.isEmpty())
         return assoc;
-    const auto entries = ReadGroup(assoc.DesktopFile, QStringLiteral("Desktop Entry"));
-    assoc.Exec = SplitExec(UnescapeString(ValueOf(entries, QStringLiteral("Exec"))));
-    assoc.Name = ValueOf(entries, QStringLiteral("Name"));
+    const std::optional<TDesktopApplication> app = DefaultApplicationFor(type);
+    if (!app)
+        return assoc;
+    assoc.DesktopFile = app->DesktopFile;
+    assoc.Exec = SplitExec(app->Exec);
+    assoc.Name = app->Name;
     return assoc;
 }
 

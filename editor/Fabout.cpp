@@ -110,7 +110,13 @@ TFormAbout::TFormAbout(QWidget* AOwner) : QDialog(AOwner)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(8, 52, ClientWidth - 16, 92);
     Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Each line centred in the memo. A line wider than the memo (a long data folder) goes on in
+    // the next line rather than out of sight behind a scroll bar; copied, it is still one line.
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextOption centred = Memo1->document()->defaultTextOption();
+    centred.setAlignment(Qt::AlignHCenter);
+    Memo1->document()->setDefaultTextOption(centred);
     Memo1->setFrameStyle(QFrame::NoFrame);
     QPalette memo = Memo1->palette();
     memo.setColor(QPalette::Base, panel.color(QPalette::Window));
@@ -154,12 +160,6 @@ void TFormAbout::FormShow()
         QDateTime::currentDateTime().toString(format),
     };
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
-    // Each line in the middle of the memo.
-    QTextCursor cursor(Memo1->document());
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    cursor.mergeBlockFormat(centred);
 }
 
 void TFormAbout::BitBtn1Click()

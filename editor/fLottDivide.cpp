@@ -3,6 +3,7 @@
 #include "foundation/Global.h"
 #include "platform/format/Format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <QHeaderView>
 #include <QLabel>
@@ -66,31 +67,35 @@ TFormLottDivide::TFormLottDivide(QWidget* owner) : QDialog(owner)
 
     Label1 = new QLabel(QStringLiteral("Antal delar"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 12, 60, 16);
+    // The label is as wide as its text in the font the dialog has; the number of parts, its arrows
+    // and "&Dela" follow it, never over it.
+    const QSize label = Label1->sizeHint();
+    const int editX = std::max(72, 8 + label.width() + 4);
+    Label1->setGeometry(8, 8 + (21 - label.height()) / 2, label.width(), label.height());
 
     Edit1 = new QLineEdit(QStringLiteral("2"), this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setAlignment(Qt::AlignRight);
     Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit1));
-    Edit1->setGeometry(72, 8, 36, 21);
+    Edit1->setGeometry(editX, 8, 36, 21);
     Label1->setBuddy(Edit1);
 
     UpDownUp = new QToolButton(this);
     UpDownUp->setObjectName(QStringLiteral("UpDown1Up"));
     UpDownUp->setArrowType(Qt::UpArrow);
-    UpDownUp->setGeometry(108, 8, 16, 10);
+    UpDownUp->setGeometry(editX + 36, 8, 16, 10);
     UpDownUp->setFocusPolicy(Qt::NoFocus);
     UpDownDown = new QToolButton(this);
     UpDownDown->setObjectName(QStringLiteral("UpDown1Down"));
     UpDownDown->setArrowType(Qt::DownArrow);
-    UpDownDown->setGeometry(108, 19, 16, 10);
+    UpDownDown->setGeometry(editX + 36, 19, 16, 10);
     UpDownDown->setFocusPolicy(Qt::NoFocus);
     connect(UpDownUp, &QToolButton::clicked, this, [this] { UpDownClick(1); });
     connect(UpDownDown, &QToolButton::clicked, this, [this] { UpDownClick(-1); });
 
     ButtonDivide = new QPushButton(QStringLiteral("&Dela"), this);
     ButtonDivide->setObjectName(QStringLiteral("ButtonDivide"));
-    ButtonDivide->setGeometry(136, 6, 75, 25);
+    ButtonDivide->setGeometry(editX + 64, 6, 75, 25);
     ButtonDivide->setDefault(true);
     connect(ButtonDivide, &QPushButton::clicked, this, &TFormLottDivide::ButtonDivideClick);
 

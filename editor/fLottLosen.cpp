@@ -3,9 +3,7 @@
 #include "controls/Numedit.h"
 #include "foundation/Global.h"
 #include "platform/desktop/Application.h"
-#include "platform/desktop/Dialogs.h"
 
-#include <cmath>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -102,11 +100,6 @@ void TFormLosen::accept()
     // that is no number is reported as such, and the typing goes on there.
     if (EditValue->RefuseTypedText(TApplication::Title()))
         return;
-    if (std::llround(EditValue->GetValue() * 100) <= 0) {
-        Dialogs().MessageDlg(this, TApplication::Title(),
-                             QStringLiteral("Beloppet i lösen måste vara större än 0 kr."),
-                             TMsgDlgType::Warning, mbOK);
-        return;
-    }
+    // Any amount is taken, also 0 or a negative one (a payment the other way round).
     QDialog::accept();
 }

@@ -445,6 +445,31 @@ void TFormMain::FormCreate()
     PageControl->setCurrentIndex(0);
     // F1 anywhere in the program, also in an open menu or a dialog, asks for help.
     qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (qobject_cast<QMenuBar*>(now) && old && !qobject_cast<QMenuBar*>(old))
+            MenuBarFocusFrom = old;
+    });
+}
+
+int TFormMain::HelpKeyContext()
+{
+    // The topic is always that of the focused control, also when a menu item is highlighted: an
+    // open menu holds the keyboard, but the control that had the focus in the window keeps its
+    // topic, and so does the control that a menu bar took the keyboard from.
+    QWidget* control = QApplication::focusWidget();
+    if (QApplication::activePopupWidget()) {
+        QWidget* window = QApplication::activeWindow() ? QApplication::activeWindow() : this;
+        control = window->focusWidget();
+    }
+    if (qobject_cast<QMenuBar*>(control) && MenuBarFocusFrom &&
+        MenuBarFocusFrom->window() == control->window())
+        control = MenuBarFocusFrom;
+    // The nearest part around it with a help context, up to its window.
+    for (QWidget* w = control; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (const int context = GetHelpContext(w))
+            return context;
+    }
+    return 0;
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event)
@@ -453,17 +478,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
         watched->isWidgetType()) {
-        // The topic is always that of the focused control, also when a menu item is highlighted:
-        // an open menu holds the keyboard, but the control that had the focus keeps its topic.
-        if (QApplication::activePopupWidget()) {
-            QWidget* window = QApplication::activeWindow() ? QApplication::activeWindow() : this;
-            int context = 0;
-            for (QWidget* w = window->focusWidget(); w && context == 0; w = w->parentWidget())
-                context = GetHelpContext(w);
-            ShowHelpTopic(context);
-        } else {
-            ShowHelpTopic(0);
-        }
+        ShowHelpTopic(HelpKeyContext());
         return true;
     }
     // The hint of a control in any of the program's other windows (a dialog, the notes window)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 class QAction;
@@ -256,6 +257,8 @@ private:
     TPageFrame* ShownPageFrame() const;
     void ShowCase();
     void OpenFromMenu(QAction* item);
+    // The help context of the control that F1 asks about.
+    int HelpKeyContext();
 
     bool EnterAsTab = false;
     quint32 MivraMessage = 0;
@@ -271,6 +274,9 @@ private:
     int Opening = 0;
     bool CloseRequested = false;
     TWindowMessageFilter* MivraFilter = nullptr;
+    // The control a menu bar took the keyboard from (Alt, or a menu's access key): it keeps its
+    // help topic while the menu bar holds the focus.
+    QPointer<QWidget> MenuBarFocusFrom;
 };
 
 extern TFormMain* FormMain;

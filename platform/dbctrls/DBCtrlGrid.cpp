@@ -143,6 +143,10 @@ void TDBCtrlGrid::Layout()
 void TDBCtrlGrid::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The panels share the grid's size: a grid made larger (a window scaled up with its fonts and
+    // fields) gives each panel the room for its grown controls, rather than showing part of them.
+    FPanelSize =
+        QSize(std::max(1, width() - FScrollBar->sizeHint().width()), std::max(1, height() / FRowCount));
     Layout();
 }
 

@@ -30,7 +30,7 @@ public:
     TDataSet* DataSet() const;
 
     // The panels that show at a time, and the size of each; the grid sizes itself to hold them
-    // beside its scroll bar.
+    // beside its scroll bar, and a grid resized later shares its new size among them.
     int RowCount() const { return FRowCount; }
     void SetRowCount(int value);
     QSize PanelSize() const { return FPanelSize; }

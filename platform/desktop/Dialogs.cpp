@@ -2,11 +2,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +62,53 @@ void SetSwedishFileDialogLabels(QFileDialog& dialog, bool save)
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Avbryt"));
 }
 
+// Widens a file dialog, once it is shown and laid out, until the columns of its file list fit
+// beside the places list (each column at least as wide as its title), within the screen: Qt's own
+// size cuts them.
+class TFitToColumns : public QObject
+{
+public:
+    explicit TFitToColumns(QFileDialog& dialog) : QObject(&dialog), Dialog(dialog)
+    {
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &Dialog && event->type() == QEvent::Show)
+            Fit();
+        return false;
+    }
+
+private:
+    void Fit()
+    {
+        auto* tree = Dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!tree)
+            return;
+        QHeaderView* header = tree->header();
+        for (int i = 0; i < header->count(); ++i) {
+            if (!header->isSectionHidden(i) && header->sectionSize(i) < header->sectionSizeHint(i))
+                header->resizeSection(i, header->sectionSizeHint(i));
+        }
+        const QScreen* screen = Dialog.screen();
+        const int most = screen ? screen->availableGeometry().width() : QWIDGETSIZE_MAX;
+        // The list takes only its share of a wider window (the places list grows too): widen
+        // until it has the room, a few steps at most.
+        for (int step = 0; step < 4; ++step) {
+            if (QLayout* layout = Dialog.layout())
+                layout->activate();
+            const int shortfall = header->length() - tree->viewport()->width();
+            if (shortfall <= 0 || Dialog.width() >= most)
+                return;
+            Dialog.resize(std::min(most, Dialog.width() + shortfall), Dialog.height());
+        }
+    }
+
+    QFileDialog& Dialog;
+};
+
 QString RunFileDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                       QFileDialog::FileMode mode, bool save, const QString& defaultSuffix = QString())
 {
@@ -70,6 +125,7 @@ QString RunFileDialog(QWidget* parent, const QString& caption, const QString& di
     SetSwedishFileDialogLabels(dialog, save);
     if (mode == QFileDialog::Directory)
         dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Välj mapp"));
+    new TFitToColumns(dialog);
     for (;;) {
         if (dialog.exec() != QDialog::Accepted)
             return QString();

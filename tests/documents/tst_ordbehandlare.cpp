@@ -1,5 +1,8 @@
 // The hand-off of documents to word processors, with real stand-in programs in a temporary program
-// folder and a temporary desktop configuration (mimeapps.list and desktop entries).
+// folder and a temporary desktop configuration (mimeapps.list, mimeinfo.cache and desktop entries).
+// The desktop's configuration is read once per process, so each desktop layout is tried in a child
+// run of this program of its own; the tests in this process share one layout and change only the
+// stand-in's desktop entry.
 #include "documents/ordbehandlare.h"
 #include "foundation/Settings.h"
 #include "platform/desktop/RecordingDialogs.h"
@@ -9,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -93,18 +97,15 @@ class TestOrdbehandlare : public QObject
     // The arguments the stand-in received, or nullopt when it was not started within the time.
     std::optional<QStringList> Received(int waitMs = 10000) { return WaitForStandInArgs(LogFile, waitMs); }
 
-    // A desktop whose default application for RTF files is the stand-in, started by this Exec line.
+    // The desktop's default application for RTF files is the stand-in's entry, started by this
+    // Exec line; an Exec line naming no program makes the desktop name none.
     void SetRtfApplication(const QString& exec)
     {
-        const QString config = Root.filePath(QStringLiteral("config"));
-        const QString data = Root.filePath(QStringLiteral("data"));
-        WriteFile(config + QStringLiteral("/mimeapps.list"),
-                  "[Default Applications]\ntext/plain=other.desktop\napplication/rtf=missing.desktop;"
-                  "standin-writer.desktop;\n");
-        WriteFile(
-            data + QStringLiteral("/applications/standin-writer.desktop"),
+        WriteAll(
+            Root.filePath(QStringLiteral("data/applications/standin-writer.desktop")),
             QStringLiteral("[Desktop Entry]\nType=Application\nName=Skrivare\nExec=%1\n").arg(exec).toUtf8());
     }
+    void SetNoRtfApplication() { SetRtfApplication(QStringLiteral("/finns/inte/writer %U")); }
 
 private slots:
     void initTestCase()
@@ -120,6 +121,12 @@ private slots:
         qputenv("XDG_DATA_HOME", Root.filePath(QStringLiteral("data")).toLocal8Bit());
         qputenv("XDG_DATA_DIRS", Root.filePath(QStringLiteral("none")).toLocal8Bit());
         qunsetenv("XDG_CURRENT_DESKTOP");
+        // One layout for the whole run: an entry named first that is not installed, then the
+        // stand-in's, whose Exec line each test sets.
+        WriteFile(Root.filePath(QStringLiteral("config/mimeapps.list")),
+                  "[Default Applications]\ntext/plain=other.desktop\napplication/rtf=missing.desktop;"
+                  "standin-writer.desktop;\n");
+        WriteFile(Root.filePath(QStringLiteral("data/applications/standin-writer.desktop")), QByteArray());
         AppSettings = new TSettings(Root.filePath(QStringLiteral("Skiftra.ini")));
         AppSettings->SetExeDir(ProgramDir);
     }
@@ -134,8 +141,7 @@ private slots:
     {
         QFile::remove(LogFile);
         QFile::remove(ProgramDir + QStringLiteral("Pennix.exe"));
-        QDir(Root.filePath(QStringLiteral("config"))).removeRecursively();
-        QDir(Root.filePath(QStringLiteral("data"))).removeRecursively();
+        SetNoRtfApplication();
         SetOleServer(nullptr);
         AppSettings->SetWordprocessor(0);
         AppSettings->SetOther(QString());
@@ -311,7 +317,6 @@ private slots:
     void wordChoiceWithoutAssociation_data()
     {
         QTest::addColumn<QString>("exec");
-        QTest::newRow("ingen mimeapps.list") << QString();
         QTest::newRow("programmet finns inte") << QStringLiteral("/finns/inte/writer %U");
         QTest::newRow("inte på sökvägen") << QStringLiteral("skiftra-finns-inte-writer %U");
     }
@@ -319,16 +324,115 @@ private slots:
     {
         QFETCH(QString, exec);
         TRecordingDialogs dialogs;
-        if (!exec.isEmpty())
-            SetRtfApplication(exec);
+        SetRtfApplication(exec);
         AppSettings->SetWordprocessor(1);
         QString exe = QStringLiteral("kvar");
         GetAssociatedExe(QStringLiteral(".rtf"), exe);
-        if (exec.isEmpty())
-            QCOMPARE(exe, QStringLiteral("kvar"));
+        QCOMPARE(exe, QStringLiteral("kvar"));
         OpenInWordProcessor(QStringLiteral("/tmp/tmp.rtf"));
         QCOMPARE(dialogs.Calls.size(), 0);
         QVERIFY(!Received(300).has_value());
+    }
+
+    // The desktop's default RTF program is found wherever the desktop keeps it, as its own tools
+    // ("xdg-mime query default application/rtf") find it. Two installed stand-ins, A and B, are
+    // told apart by their first argument; each layout is read by a child run of this program.
+    void desktopsRtfProgram_data()
+    {
+        QTest::addColumn<QStringList>("files"); // pairs: path under the root, contents
+        QTest::addColumn<QString>("desktop");   // XDG_CURRENT_DESKTOP
+        QTest::addColumn<QString>("expected");  // the stand-in started, empty for none
+        const QString cache = QStringLiteral("usr/share/applications/mimeinfo.cache");
+        const QString both = QStringLiteral("[MIME Cache]\napplication/rtf=a.desktop;b.desktop;\n");
+        auto defaults = [](const QString& id) {
+            return QStringLiteral("[Default Applications]\napplication/rtf=%1;\n").arg(id);
+        };
+        // As a stock desktop knows its word processor: the applications' cache alone, in the
+        // second of the system's data folders.
+        QTest::newRow("bara mimeinfo.cache")
+            << QStringList{cache, QStringLiteral("[MIME Cache]\napplication/rtf=a.desktop;\n")} << QString()
+            << QStringLiteral("A");
+        QTest::newRow("systemets mimeapps.list")
+            << QStringList{cache, both, QStringLiteral("etc/xdg/mimeapps.list"), defaults("b.desktop")}
+            << QString() << QStringLiteral("B");
+        QTest::newRow("distributionens mimeapps.list")
+            << QStringList{cache, both, QStringLiteral("usr/share/applications/mimeapps.list"),
+                           defaults("b.desktop")}
+            << QString() << QStringLiteral("B");
+        QTest::newRow("användarens val före systemets")
+            << QStringList{cache,
+                           both,
+                           QStringLiteral("etc/xdg/mimeapps.list"),
+                           defaults("a.desktop"),
+                           QStringLiteral("home/config/mimeapps.list"),
+                           defaults("b.desktop")}
+            << QString() << QStringLiteral("B");
+        const QStringList perDesktop{cache,
+                                     both,
+                                     QStringLiteral("etc/xdg/mimeapps.list"),
+                                     defaults("a.desktop"),
+                                     QStringLiteral("etc/xdg/xfce-mimeapps.list"),
+                                     defaults("b.desktop")};
+        QTest::newRow("skrivbordets egen lista")
+            << perDesktop << QStringLiteral("XFCE") << QStringLiteral("B");
+        QTest::newRow("ett annat skrivbords lista")
+            << perDesktop << QStringLiteral("GNOME") << QStringLiteral("A");
+        QTest::newRow("borttagen koppling")
+            << QStringList{cache, both, QStringLiteral("home/config/mimeapps.list"),
+                           QStringLiteral("[Removed Associations]\napplication/rtf=a.desktop;\n")}
+            << QString() << QStringLiteral("B");
+        QTest::newRow("standardprogrammet är inte installerat")
+            << QStringList{cache, QStringLiteral("[MIME Cache]\napplication/rtf=a.desktop;\n"),
+                           QStringLiteral("etc/xdg/mimeapps.list"), defaults("borta.desktop")}
+            << QString() << QStringLiteral("A");
+        QTest::newRow("inget program") << QStringList{} << QString() << QString();
+    }
+    void desktopsRtfProgram()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, desktop);
+        QFETCH(QString, expected);
+        QTemporaryDir desk;
+        QVERIFY(desk.isValid());
+        const QString apps = desk.filePath(QStringLiteral("usr/share/applications/"));
+        for (const QString& mark : {QStringLiteral("A"), QStringLiteral("B")}) {
+            const QString prog = desk.filePath(QStringLiteral("bin/skriv ") + mark);
+            InstallStandIn(prog);
+            WriteFile(apps + mark.toLower() + QStringLiteral(".desktop"),
+                      QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nMimeType=application/rtf;\n"
+                                     "Exec=\"%2\" %1 %f\n")
+                          .arg(mark, prog)
+                          .toUtf8());
+        }
+        for (qsizetype i = 0; i + 1 < files.size(); i += 2)
+            WriteFile(desk.filePath(files[i]), files[i + 1].toUtf8());
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), desk.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), desk.filePath(QStringLiteral("home/config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), desk.filePath(QStringLiteral("home/data")));
+        env.insert(QStringLiteral("XDG_CONFIG_DIRS"), desk.filePath(QStringLiteral("etc/xdg")));
+        env.insert(QStringLiteral("XDG_DATA_DIRS"), desk.filePath(QStringLiteral("usr/local/share")) +
+                                                        QLatin1Char(':') +
+                                                        desk.filePath(QStringLiteral("usr/share")));
+        env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+        if (!desktop.isEmpty())
+            env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
+        const QString file = QStringLiteral("/tmp/Bodelning \"Åsa\" och Per.rtf");
+        env.insert(QStringLiteral("SKIFTRA_OPEN_RTF"), file);
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit, child.readAllStandardError().constData());
+        QCOMPARE(child.exitCode(), expected.isEmpty() ? 1 : 0);
+        if (expected.isEmpty()) {
+            QVERIFY(!Received(300).has_value());
+            return;
+        }
+        const auto args = Received();
+        QVERIFY(args.has_value());
+        QCOMPARE(*args, (QStringList{expected, file}));
     }
 
     // The automation path of the older Word versions, on a test double of the automation server.
@@ -468,5 +572,16 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOrdbehandlare)
+int main(int argc, char* argv[])
+{
+    // A child run: one hand-off under the desktop configuration its parent prepared.
+    if (qEnvironmentVariableIsSet("SKIFTRA_OPEN_RTF")) {
+        QCoreApplication app(argc, argv);
+        return OpenInRtfApplication(qEnvironmentVariable("SKIFTRA_OPEN_RTF")) ? 0 : 1;
+    }
+    QApplication app(argc, argv);
+    TestOrdbehandlare test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_ordbehandlare.moc"

@@ -15,6 +15,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 
 namespace {
@@ -122,6 +125,48 @@ private slots:
             QCOMPARE(lines[3], QString());
         else
             QVERIFY(QDate::fromString(lines[3], dateFormat).isValid());
+    }
+
+    // Each line stands in the middle of the memo, whole: a data folder wider than the memo goes on
+    // in the next line instead of behind a scroll bar, and is copied as one line.
+    void linesCentredAndWhole_data()
+    {
+        QTest::addColumn<QString>("home");
+        QTest::newRow("short home") << QStringLiteral("h");
+        QTest::newRow("long home") << QStringLiteral("Åsa Margareta Bergström-Lindqvist");
+    }
+    void linesCentredAndWhole()
+    {
+        QFETCH(QString, home);
+        const QString homeDir = Fx.Root.filePath(home);
+        QDir().mkpath(homeDir);
+        qputenv("HOME", homeDir.toLocal8Bit());
+        TFormAbout about;
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QCOMPARE(Lines(about).size(), 4);
+        QCOMPARE(Lines(about)[2], homeDir + QStringLiteral("/Documents/Veltrano Skiftra"));
+        QTRY_COMPARE(about.Memo1->horizontalScrollBar()->maximum(), 0);
+        const QTextDocument* doc = about.Memo1->document();
+        const qreal width = about.Memo1->viewport()->width() - 2 * doc->documentMargin();
+        // Every line in sight at once.
+        QCOMPARE(about.Memo1->verticalScrollBar()->maximum(), 0);
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            QVERIFY(layout->lineCount() > 0);
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                QVERIFY2(line.width() <= width && line.naturalTextWidth() <= line.width(),
+                         qPrintable(block.text()));
+                // Measured within the line, which starts at the document's margin.
+                const qreal left = line.naturalTextRect().left() - line.x();
+                const qreal right = line.width() - (line.naturalTextRect().right() - line.x());
+                QVERIFY2(qAbs(left - right) <= 1, qPrintable(block.text()));
+            }
+        }
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(about.BitBtn1, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text().split(QLatin1Char('\n')), Lines(about));
     }
 
     // The copy button puts the four lines on the clipboard, one line each.

@@ -2,22 +2,30 @@
 // the keys and clicks a user makes: dates refused and emptied, the tree's clicks, the start page's
 // hints, closing a case that cannot be written, and the fields' look.
 #include "EditorFixture.h"
+#include "WhenModal.h"
 
 #include "controls/DBEditDateTimePicker.h"
 #include "editor/fArendeuppgifter.h"
 #include "editor/fStart.h"
+#include "foundation/AppExec.h"
+#include "foundation/Global.h"
 #include "platform/data/DataSet.h"
 #include "platform/dbctrls/DBEdit.h"
 #include "platform/desktop/RecordingDialogs.h"
 #include "platform/desktop/Translation.h"
 #include "platform/format/Format.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/FileModesEnforced.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/StandInLog.h"
 
 #include <optional>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMenuBar>
 #include <QStackedWidget>
 #include <QToolTip>
+#include <QTreeView>
 #include <QTreeWidget>
 
 class TestFirstSession : public QObject
@@ -55,6 +63,14 @@ class TestFirstSession : public QObject
         QTRY_COMPARE(F->PageControl->currentIndex(), 1);
         QTRY_VERIFY(!F->TreeChangeDelay->isActive());
     }
+    // The stand-in that records its arguments, placed as the program at path.
+    static void placeStandIn(const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::remove(path);
+        QVERIFY(QFile::copy(QStringLiteral(SKIFTRA_RECORDARGS), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     QVariant fileValue(const QString& sql) const { return TEditorFixture::Value(File, sql); }
 
     // A click on a node's text, as the user makes it.
@@ -88,6 +104,20 @@ private slots:
         // As the program starts: the toolkit's texts in Swedish too.
         QVERIFY(InstallSwedishTranslation());
         Dialogs = std::make_unique<TRecordingDialogs>();
+        // A stock desktop with a word processor installed: no mimeapps.list anywhere, the program
+        // registered in the system's applications and their mimeinfo.cache. The desktop reads this
+        // once per session, so it is in place before anything asks.
+        const QString writer = Fx.Root.filePath(QStringLiteral("skrivbord/writer"));
+        placeStandIn(writer);
+        const QString apps = Fx.Root.filePath(QStringLiteral("usr/share/applications/"));
+        WriteFile(apps + QStringLiteral("writer.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Writer\nMimeType=application/rtf;text/rtf;\n"
+                  "Exec=\"" +
+                      writer.toUtf8() + "\" --writer %U\n");
+        WriteFile(apps + QStringLiteral("mimeinfo.cache"), "[MIME Cache]\napplication/rtf=writer.desktop;\n");
+        qputenv("XDG_DATA_DIRS", Fx.Root.filePath(QStringLiteral("usr/share")).toLocal8Bit());
+        qputenv("XDG_CONFIG_DIRS", Fx.Root.filePath(QStringLiteral("etc/xdg")).toLocal8Bit());
+        qunsetenv("XDG_CURRENT_DESKTOP");
     }
     void init()
     {
@@ -286,6 +316,108 @@ private slots:
                  QStringLiteral("Uppsala"));
     }
 
+    // F1 in an open menu asks for the help of the control that has the focus, however the menu was
+    // opened: with the keyboard the menu bar takes the keyboard for a while, but the control keeps
+    // its topic. "Hjälptext" chosen with the keys does the same.
+    void helpInMenus_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Alt+A, Ned, F1") << "keys";
+        QTest::newRow("klick på Arkiv, Ned, F1") << "mouse";
+        QTest::newRow("Alt+H, Enter på Hjälptext") << "helptext";
+        QTest::newRow("Alt, F1") << "alt";
+    }
+    void helpInMenus()
+    {
+        QFETCH(QString, how);
+        const QString log = Fx.Root.filePath(QStringLiteral("help.log"));
+        QFile::remove(log);
+        qputenv("SKIFTRA_STANDIN_LOG", log.toLocal8Bit());
+        const QString viewer = Fx.ProgramFolder + QStringLiteral("/QuarvHelp.exe");
+        placeStandIn(viewer);
+        openSample();
+        F->TreeView->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), F->TreeView);
+
+        QMenuBar* bar = F->menuBar();
+        if (how == QLatin1String("keys")) {
+            key(Qt::Key_A, Qt::AltModifier);
+            QTRY_VERIFY(F->mFile->isVisible());
+            QTest::keyClick(F->mFile, Qt::Key_Down);
+            QTest::keyClick(F->mFile, Qt::Key_F1);
+        } else if (how == QLatin1String("mouse")) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(F->mFile->menuAction()).center());
+            QTRY_VERIFY(F->mFile->isVisible());
+            QTest::keyClick(F->mFile, Qt::Key_Down);
+            QTest::keyClick(F->mFile, Qt::Key_F1);
+        } else if (how == QLatin1String("helptext")) {
+            key(Qt::Key_H, Qt::AltModifier);
+            QTRY_VERIFY(F->mHelp->isVisible());
+            QTRY_COMPARE(F->mHelp->activeAction(), F->mHelpIndex);
+            QTest::keyClick(F->mHelp, Qt::Key_Return);
+        } else {
+            // Alt alone puts the menu bar in charge of the keys without opening a menu.
+            key(Qt::Key_Alt);
+            QTRY_VERIFY(bar->hasFocus());
+            QTest::keyClick(bar, Qt::Key_F1);
+        }
+        QTRY_VERIFY(QFile::exists(log));
+        QCOMPARE(StandInArgs(ReadAll(log)),
+                 (QStringList{Fx.ProgramFolder + QStringLiteral("/Skiftra.qhf"), QStringLiteral("31")}));
+        QFile::remove(log);
+        for (QMenu* menu : {F->mFile, F->mHelp})
+            menu->hide();
+        QTRY_VERIFY(!HelpExec->GetRunning());
+        QFile::remove(viewer);
+    }
+
+    // The file dialogs open wide enough for the columns of their file list: every column at least
+    // as wide as its title, and none beyond the list's edge.
+    void fileDialogsShowTheirColumns_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("Öppna...") << "open";
+        QTest::newRow("Spara som...") << "saveas";
+        QTest::newRow("välj mapp") << "folder";
+    }
+    void fileDialogsShowTheirColumns()
+    {
+        QFETCH(QString, which);
+        if (which == QLatin1String("saveas"))
+            openSample();
+        // The desktop's own dialogs, not the recording ones.
+        Dialogs.reset();
+        QString failure;
+        bool checked = false;
+        WhenModal<QFileDialog>(
+            [&](QFileDialog* dialog) {
+                QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+                QVERIFY(tree);
+                QTRY_VERIFY(tree->isVisible());
+                const QHeaderView* header = tree->header();
+                for (int i = 0; i < header->count(); ++i) {
+                    if (!header->isSectionHidden(i))
+                        QVERIFY2(header->sectionSize(i) >= header->sectionSizeHint(i),
+                                 qPrintable(QString::number(i)));
+                }
+                QVERIFY2(header->length() <= tree->viewport()->width(),
+                         qPrintable(
+                             QStringLiteral("%1 > %2").arg(header->length()).arg(tree->viewport()->width())));
+                checked = true;
+            },
+            &failure);
+        if (which == QLatin1String("open"))
+            F->mOpen->trigger();
+        else if (which == QLatin1String("saveas"))
+            F->mSaveAs->trigger();
+        else
+            ::Dialogs().ExistingDirectory(F.get(), QStringLiteral("Välj mapp"), Fx.DataDir);
+        Dialogs = std::make_unique<TRecordingDialogs>();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(checked);
+    }
+
     // The row menu names its keys in Swedish.
     void menuKeysInSwedish()
     {
@@ -294,29 +426,11 @@ private slots:
     }
 
     // Without the companion word processor in the program folder, "Nyheter" on the start page and
-    // the word-processor command go to the desktop's program for RTF files, without a word.
+    // the word-processor command go to the desktop's program for RTF files, without a word. The
+    // desktop knows that program as a stock desktop does: from the system's applications and their
+    // mimeinfo.cache only (set up before the session starts).
     void newsWithoutCompanionWordProcessor()
     {
-        const QString writer = Fx.Root.filePath(QStringLiteral("skrivbord/writer"));
-        QDir().mkpath(QFileInfo(writer).absolutePath());
-        QVERIFY(QFile::copy(QStringLiteral(SKIFTRA_RECORDARGS), writer));
-        QFile::setPermissions(writer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QString config = Fx.Root.filePath(QStringLiteral("config"));
-        const QString data = Fx.Root.filePath(QStringLiteral("data"));
-        QDir().mkpath(config);
-        QDir().mkpath(data + QStringLiteral("/applications"));
-        auto write = [](const QString& path, const QByteArray& bytes) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-        };
-        write(config + QStringLiteral("/mimeapps.list"),
-              "[Default Applications]\napplication/rtf=writer.desktop\n");
-        write(data + QStringLiteral("/applications/writer.desktop"),
-              "[Desktop Entry]\nType=Application\nName=Writer\nExec=\"" + writer.toUtf8() +
-                  "\" --writer %U\n");
-        qputenv("XDG_DATA_HOME", data.toLocal8Bit());
-        qputenv("XDG_DATA_DIRS", Fx.Root.filePath(QStringLiteral("none")).toLocal8Bit());
         const QString log = Fx.Root.filePath(QStringLiteral("writer.log"));
         qputenv("SKIFTRA_STANDIN_LOG", log.toLocal8Bit());
         QVERIFY(!QFile::exists(Fx.ProgramFolder + QStringLiteral("/Pennix.exe")));

@@ -389,6 +389,18 @@ private slots:
             << transferred + QStringList{"1004/1004/7/2/Betalar till Karin Lind/-100.50",
                                          "1005/1004/8/1/Betalning från Anders Lind/100.50"}
             << "lt";
+        // Any amount is taken, also 0 or a negative one, which turns the payment round.
+        QTest::newRow("settled with 0")
+            << withOre << "T; lot:2; settle:0" << transferredLots
+            << transferred + QStringList{"1004/1004/7/2/Betalar till Karin Lind/0.00",
+                                         "1005/1004/8/1/Betalning från Anders Lind/0.00"}
+            << "lt";
+        QTest::newRow("settled with a negative amount")
+            << withOre << "T; lot:2; settle:-50"
+            << QStringList{"1 Karin Lind 550.30 150.60 0.00", "2 Anders Lind 550.30 950.00 0.00"}
+            << transferred + QStringList{"1004/1004/7/2/Betalar till Karin Lind/50.00",
+                                         "1005/1004/8/1/Betalning från Anders Lind/-50.00"}
+            << "lt";
         QTest::newRow("settlement removed by its received row")
             << withOre << "T; lot:2; settle; row:Betalning från Anders Lind; remove" << transferredLots
             << transferred << "lt";

@@ -138,6 +138,39 @@ private slots:
         QCOMPARE(sum, value);
     }
 
+    // "Antal delar" shows whole beside the number of parts, its arrows and "&Dela", in the
+    // desktop's font and in a larger one.
+    void partsRowLayout_data()
+    {
+        QTest::addColumn<int>("pixels"); // the font's size, 0 for the desktop's
+        QTest::newRow("desktop font") << 0;
+        QTest::newRow("large font") << 17;
+    }
+    void partsRowLayout()
+    {
+        QFETCH(int, pixels);
+        const QFont before = QApplication::font();
+        if (pixels > 0) {
+            QFont large = before;
+            large.setPixelSize(pixels);
+            QApplication::setFont(large);
+        }
+        TFormLottDivide d;
+        QApplication::setFont(before);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(d.Label1->text(), QStringLiteral("Antal delar"));
+        QVERIFY(d.Label1->sizeHint().width() <= d.Label1->width());
+        QVERIFY(d.Label1->sizeHint().height() <= d.Label1->height());
+        const QList<QWidget*> row{d.Label1, d.Edit1, d.UpDownUp, d.ButtonDivide};
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            QVERIFY(d.rect().contains(row[i]->geometry()));
+            for (qsizetype j = i + 1; j < row.size(); ++j)
+                QVERIFY2(!row[i]->geometry().intersects(row[j]->geometry()),
+                         qPrintable(row[i]->objectName() + QStringLiteral(" / ") + row[j]->objectName()));
+        }
+    }
+
     // The arrows stay within 2 to 99.
     void upDown()
     {
@@ -233,7 +266,7 @@ private slots:
         QCOMPARE(d.PartNames().value(0), QStringLiteral("Del"));
     }
 
-    // The payer and the receiver fill the texts; OK has the focus. An amount of 0 or less is refused.
+    // The payer and the receiver fill the texts; OK has the focus.
     void settlementTexts()
     {
         TRecordingDialogs dialogs;
@@ -260,19 +293,49 @@ private slots:
         d.EditGivare->setText(QStringLiteral("Betalar till Karin Lind"));
         d.EditMottagare->setText(QStringLiteral("Betalning från Anders Lind"));
 
-        d.EditValue->SetValue(0);
-        QTest::mouseClick(d.ButtonOK, Qt::LeftButton);
-        QVERIFY(d.isVisible());
-        QCOMPARE(dialogs.Messages().size(), 1);
-        QCOMPARE(dialogs.Messages()[0].Text, QStringLiteral("Beloppet i lösen måste vara större än 0 kr."));
-        d.EditValue->SetValue(-5);
-        QTest::mouseClick(d.ButtonOK, Qt::LeftButton);
-        QVERIFY(d.isVisible());
-        d.EditValue->SetValue(0.01);
         QTest::mouseClick(d.ButtonOK, Qt::LeftButton);
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        QCOMPARE(dialogs.Messages().size(), 2);
+        QCOMPARE(dialogs.Messages().size(), 0);
+    }
+
+    // Any amount is accepted, also 0 or a negative one, typed or proposed, and is read back as it
+    // stands.
+    void settlementAnyAmount_data()
+    {
+        QTest::addColumn<double>("proposed");
+        QTest::addColumn<QString>("typed"); // empty: the proposal is kept
+        QTest::addColumn<double>("amount");
+        QTest::newRow("0 proposed") << 0.0 << QString() << 0.0;
+        QTest::newRow("negative proposed") << -349.7 << QString() << -349.7;
+        QTest::newRow("0 typed") << 2500.0 << QStringLiteral("0") << 0.0;
+        QTest::newRow("negative typed") << 2500.0 << QStringLiteral("-1250,5") << -1250.5;
+        QTest::newRow("a cent typed") << 2500.0 << QStringLiteral("0,01") << 0.01;
+    }
+    void settlementAnyAmount()
+    {
+        QFETCH(double, proposed);
+        QFETCH(QString, typed);
+        QFETCH(double, amount);
+        TRecordingDialogs dialogs;
+        TFormLosen d;
+        d.Givare = QStringLiteral("Anders Lind");
+        d.Mottagare = QStringLiteral("Karin Lind");
+        d.EditValue->SetValue(proposed);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        if (typed.isEmpty()) {
+            QTest::keyClick(d.ButtonOK, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(d.EditValue, Qt::LeftButton);
+            d.EditValue->selectAll();
+            QTest::keyClicks(d.EditValue, typed);
+            QTest::mouseClick(d.ButtonOK, Qt::LeftButton);
+        }
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.EditValue->GetValue(), amount);
+        QCOMPARE(dialogs.Messages().size(), 0);
     }
 
     // An amount typed and accepted with Enter: one the edit cannot read is reported as such, not as
