@@ -12,7 +12,6 @@
 #include <QSaveFile>
 #include <QString>
 #include <QStringList>
-#include <QtGlobal>
 #include <QUrl>
 
 // The only fonts LibreOffice may use in the tests: those of the packages scripts/install-deps
@@ -37,8 +36,9 @@ inline const QStringList& OfficeFontFiles()
 
 // A fontconfig setup in work/fontconfig that offers LibreOffice the fonts above and nothing else,
 // with a cache of its own. Its rules are the ones a fresh install turns on (fontconfig's stock rules
-// and those of the two font packages), which map the templates' fonts to DejaVu; the rules of other
-// font packages and the user's and the machine's own settings are left out, as they may add folders.
+// and those of the two font packages), which map the templates' fonts to DejaVu; the rules other
+// font packages bring, and the user's and the machine's own settings (which may add folders), are not
+// read.
 // The file's path, or empty (with a warning naming the file) when one of the fonts is missing.
 inline QString OfficeFontConfig(const QString& work)
 {
