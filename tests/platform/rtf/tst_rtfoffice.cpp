@@ -168,6 +168,7 @@ private slots:
     void officeShowsTheTemplatesHeaders();
     void officeShowsWordFilesAlike_data();
     void officeShowsWordFilesAlike();
+    void officeSetsTemplateFontsInTheTestFonts();
 };
 
 void TestRtfOffice::initTestCase()
@@ -545,6 +546,39 @@ void TestRtfOffice::officeShowsWordFilesAlike()
         expectedPages.removeLast();
     QCOMPARE(expectedPages.size(), pages);
     QCOMPARE(OfficePdfText(dir, ours), expected);
+}
+
+void TestRtfOffice::officeSetsTemplateFontsInTheTestFonts()
+{
+    // The fonts templates name, upright, bold and italic: LibreOffice sets them in DejaVu and
+    // OpenSymbol alone, whatever else the machine has (Liberation or URW, whose fonts stand in for
+    // Arial and Times New Roman with other widths, or DejaVu's italic faces), for the printed text
+    // the tests compare would otherwise wrap elsewhere from one machine to the next.
+    QTemporaryDir dir;
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}"
+                     "{\\f2\\fmodern Courier New;}{\\f3\\fswiss Calibri;}{\\f4\\froman Symbol;}}";
+    for (int f = 0; f < 4; ++f)
+        rtf += "\\pard\\plain\\f" + QByteArray::number(f) +
+               " Vanlig {\\b fet} {\\i kursiv} {\\b\\i b\\'e5da}\\par";
+    rtf += "\\pard\\plain\\f4 abc\\par}";
+    const QString file = dir.filePath(QStringLiteral("typsnitt.rtf"));
+    WriteAll(file, rtf);
+    const QString pdf = OfficeConvert(dir.path(), file, QStringLiteral("pdf"));
+    QVERIFY2(!pdf.isEmpty(), "LibreOffice made no PDF");
+    QProcess p;
+    p.start(QStringLiteral("pdffonts"), {pdf});
+    QVERIFY(p.waitForFinished(60000));
+    // Embedded subsets are named "ABCDEF+DejaVuSans".
+    const QRegularExpression subset(QStringLiteral("^[A-Z]{6}\\+(\\S+)"),
+                                    QRegularExpression::MultilineOption);
+    QStringList fonts;
+    for (const auto& m : subset.globalMatch(QString::fromUtf8(p.readAllStandardOutput())))
+        fonts << m.captured(1);
+    fonts.sort();
+    QCOMPARE(fonts, (QStringList{QStringLiteral("DejaVuSans"), QStringLiteral("DejaVuSans-Bold"),
+                                 QStringLiteral("DejaVuSansMono"), QStringLiteral("DejaVuSansMono-Bold"),
+                                 QStringLiteral("DejaVuSerif"), QStringLiteral("DejaVuSerif-Bold"),
+                                 QStringLiteral("OpenSymbol")}));
 }
 
 QTEST_MAIN(TestRtfOffice)
