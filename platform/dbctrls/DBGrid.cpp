@@ -478,6 +478,8 @@ void TDBGrid::LinkLayoutChanged()
         DefaultColumns();
     ResetModel();
     FollowCursor();
+    if (!FCustomColumns)
+        emit ColumnsReset();
 }
 
 void TDBGrid::LinkDataSetChanged()

@@ -92,6 +92,11 @@ public:
     // counts 4 pixels for such a border, 2 for a flat one).
     bool Ctl3D() const;
 
+signals:
+    // The columns were made anew from the dataset's fields (their widths too): a dataset opened,
+    // closed or changed in layout.
+    void ColumnsReset();
+
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;

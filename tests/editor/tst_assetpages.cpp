@@ -17,6 +17,7 @@
 #include "platform/dbctrls/DBNavigator.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 
 class TestAssetPages : public QObject
 {
@@ -72,6 +73,45 @@ private slots:
     void initTestCase() { W.startSuite(); }
     void init() { W.makeWindow(); }
     void cleanup() { W.F.reset(); }
+
+    void columnsFitTheGrid_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("case with items") << "open";
+        QTest::newRow("new case, Ctrl+N") << "Ctrl+N";
+        QTest::newRow("empty class list") << "empty";
+    }
+    // Whenever a list is shown, its two columns stand side by side within the grid, for empty and
+    // full lists alike, without the window being resized first.
+    void columnsFitTheGrid()
+    {
+        QFETCH(QString, how);
+        W.openCase(how == "empty" ? ListCase + QStringLiteral("DELETE FROM Tillg WHERE ESlagID = 2; "
+                                                              "DELETE FROM Skuld WHERE ESlagID = 4;")
+                                  : ListCase);
+        W.go(2);
+        if (how == "Ctrl+N") {
+            W.press(Qt::Key_N, Qt::ControlModifier);
+            QTRY_VERIFY(W.F->windowTitle().startsWith(QStringLiteral("Skiftra1.skf")));
+        }
+        const int nodes[] = {2, 4, 7, 11, 3};
+        for (int node : nodes) {
+            W.go(node);
+            const bool assets = node <= 6;
+            TDBGrid* grid = page(assets)->DBGrid;
+            QTRY_VERIFY(grid->isVisible());
+            const int used = grid->ColumnWidth(0) + grid->ColumnWidth(1) + 2;
+            const QString what = QStringLiteral("node %1: %2 + %3 in %4")
+                                     .arg(node)
+                                     .arg(grid->ColumnWidth(0))
+                                     .arg(grid->ColumnWidth(1))
+                                     .arg(grid->viewport()->width());
+            QVERIFY2(used <= grid->viewport()->width(), qPrintable(what));
+            QVERIFY2(grid->ColumnWidth(0) + grid->ColumnWidth(1) >= grid->viewport()->width() - 40,
+                     qPrintable(what));
+            QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+        }
+    }
 
     // Each list node: the rows shown, the sum, and the class of a row made there by "&Ny" (mouse),
     // its mnemonic Alt+N, or the row command Ctrl+Q.
