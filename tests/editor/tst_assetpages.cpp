@@ -16,8 +16,10 @@
 #include "platform/dbctrls/DBGrid.h"
 #include "platform/dbctrls/DBNavigator.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 
 class TestAssetPages : public QObject
 {
@@ -325,6 +327,48 @@ private slots:
             W.fileValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ESlagID = 1").arg(tableName(assets)))
                 .toInt(),
             left);
+    }
+
+    void debtGridUndo_data()
+    {
+        QTest::addColumn<QString>("undo");
+        QTest::newRow("Ctrl+R") << "Ctrl+R";
+        QTest::newRow("Redigera > Rad > Ångra") << "menu";
+        QTest::newRow("navigator") << "navigator";
+    }
+    // The debts list is typed into in place: the main window's Ångra drops the text still open in
+    // the cell, and a click on another debt then stores nothing of it.
+    void debtGridUndo()
+    {
+        QFETCH(QString, undo);
+        W.openCase(ListCase);
+        W.go(7);
+        TDBGrid* grid = page(false)->DBGrid;
+        const QModelIndex cell = grid->model()->index(0, 0);
+        QCOMPARE(cell.data().toString(), QStringLiteral("Lån"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY2(editor, "the cell's editor has the focus");
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Fel skuld"));
+        QCOMPARE(DM->TableSkuld->State(), dsEdit);
+        if (undo == "Ctrl+R") {
+            W.press(Qt::Key_R, Qt::ControlModifier);
+        } else if (undo == "menu") {
+            W.F->mRowClick();
+            W.F->mRowUndo->trigger();
+        } else {
+            QTest::mouseClick(W.F->DBNavigator->Button(nbCancel), Qt::LeftButton);
+        }
+        QCOMPARE(DM->TableSkuld->State(), dsBrowse);
+        QTRY_COMPARE(editor->text(), QStringLiteral("Lån"));
+        const QModelIndex other = grid->model()->index(2, 1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(other).center());
+        QCOMPARE(DM->TableSkuld->RecNo(), 3);
+        W.F->SaveDatabase();
+        QCOMPARE(W.fileValue(QStringLiteral("SELECT Skuld FROM Skuld WHERE ID = 21")).toString(),
+                 QStringLiteral("Lån"));
+        QCOMPARE(W.Dialogs->Calls.size(), 0);
     }
 
     // "&Fastighet": the dialog works on the current asset and hands back its designation and net

@@ -422,8 +422,9 @@ private slots:
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("Nytt samtal"));
         clickCell(2, 1);
-        QCOMPARE(TEditorFixture::Value(file, QStringLiteral("SELECT Atgard FROM Tid WHERE ID = 11")).toString(),
-                 QStringLiteral("Nytt samtal"));
+        QCOMPARE(
+            TEditorFixture::Value(file, QStringLiteral("SELECT Atgard FROM Tid WHERE ID = 11")).toString(),
+            QStringLiteral("Nytt samtal"));
     }
 
     void marksAreTheRowsRepriced_data()
@@ -496,7 +497,8 @@ private slots:
                 unmarked = colour(row);
         for (int row : marked)
             if (unmarked.isValid())
-                QVERIFY2(colour(row) != unmarked, qPrintable(QStringLiteral("row %1 not shown marked").arg(row)));
+                QVERIFY2(colour(row) != unmarked,
+                         qPrintable(QStringLiteral("row %1 not shown marked").arg(row)));
 
         form->NumericEditTimTaxa->selectAll();
         QTest::keyClicks(form->NumericEditTimTaxa, QStringLiteral("1200"));
