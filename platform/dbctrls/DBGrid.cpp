@@ -742,12 +742,13 @@ void TDBGrid::keyPressEvent(QKeyEvent* event)
     const int from = currentIndex().row();
     FMoveRefused = false;
     QTableView::keyPressEvent(event);
-    // Shift with a key that moves marks the rows passed; Tab and any other move mark nothing.
+    // Shift with a key that moves to another row marks the rows passed; Tab, a move within the row
+    // and any other key mark nothing.
     const int key = event->key();
     const bool tab = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    const int to = currentIndex().row();
     if (!FMoveRefused && !FRejectedIndex.isValid() && currentIndex().isValid())
-        MarkAfterMove(from, currentIndex().row(),
-                      tab ? Qt::NoModifier : event->modifiers() & Qt::ShiftModifier);
+        MarkAfterMove(from, to, tab || to == from ? Qt::NoModifier : event->modifiers() & Qt::ShiftModifier);
 }
 
 void TDBGrid::RejectEdit(const QModelIndex& index, const QString& text)

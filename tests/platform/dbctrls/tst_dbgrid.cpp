@@ -288,7 +288,10 @@ private slots:
         grid->SetOptions(grid->Options() | dgMultiSelect | dgRowSelect);
         grid->setFocus();
         clickCell(1, 0);
-        // A plain click makes a row current without marking it.
+        // A plain click makes a row current without marking it, and Shift with a move within the
+        // row marks nothing either.
+        QCOMPARE(grid->SelectedRows().size(), 0);
+        QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
         QCOMPARE(grid->SelectedRows().size(), 0);
         clickCell(0, 0, Qt::ControlModifier);
         clickCell(2, 0, Qt::ControlModifier);
