@@ -1,6 +1,7 @@
 // The asset and debt pages in the main window on real case files: the list each node shows with its
-// sum, the class of a new row, the amount edit's post, the halving (also when its second post is
-// refused), the grids' deletion, and the property-value dialog reached from the assets page.
+// sum and its columns fitted, the class of a new row, the amount edit's post, the halving (also when
+// its second post is refused), the grids' deletion, an undone edit in the debts list, and the
+// property-value dialog reached from the assets page.
 #include "ListWindow.h"
 
 #include "casedb/GlobalDB.h"

@@ -1,6 +1,6 @@
 // The time log on real case files: the pricing of each row at the hourly rate, the total, the rate
-// applied to marked rows, today's date, the deletion question, numbers that cannot be priced, and
-// the rate kept from one opening to the next.
+// applied to the rows marked by clicks and keys, today's date, the deletion question, an undone edit,
+// numbers that cannot be priced, and the rate kept from one opening to the next.
 #include "EditorFixture.h"
 
 #include "casedb/fDataModule.h"
