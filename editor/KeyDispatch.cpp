@@ -145,10 +145,11 @@ void TKeyDispatch::RunItem(QAction* item, const QList<QMenu*>& path)
 bool TKeyDispatch::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    FKeyTravel.Watch(event);
     if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || FBypass)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (IsModifierKey(key->key()))
+    if (IsModifierKey(key->key()) || FKeyTravel.Passing(watched, event))
         return false;
     const TTarget target = TargetOf(watched);
     if (target == tgNone)
@@ -168,10 +169,13 @@ bool TKeyDispatch::eventFilter(QObject* watched, QEvent* event)
     }
     if (type != QEvent::KeyPress || target != tgMain || !OnKeyDown)
         return false;
+    bool used = true;
     try {
-        return OnKeyDown(key);
+        used = OnKeyDown(key);
     } catch (...) {
         TApplication::HandleException();
-        return true;
     }
+    if (!used)
+        FKeyTravel.Handled(watched, event);
+    return used;
 }

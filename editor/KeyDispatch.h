@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop/KeyTravel.h"
+
 #include <QHash>
 #include <QKeySequence>
 #include <QList>
@@ -69,4 +71,5 @@ private:
     QList<QPointer<QWidget>> FGuests;
     QHash<QMenu*, std::function<void()>> FMenuClicks;
     bool FBypass = false;
+    TKeyTravel FKeyTravel;
 };

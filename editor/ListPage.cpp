@@ -143,6 +143,9 @@ TListPage::TListPage(QWidget* owner, TTable* table, TField* text, TField* amount
     connect(ButtonDivide, &QPushButton::clicked, this,
             [this] { TApplication::Guarded([this] { ButtonDivideClick(); }); });
     connect(DBEdit2, &TDBEdit::OnExit, this, [this] { TApplication::Guarded([this] { DBEdit2Exit(); }); });
+    // Columns made anew (a case opened or made) are as wide as their fields, wider together than
+    // the grid: they are fitted again at once, not at the next resize.
+    connect(DBGrid, &TDBGrid::ColumnsReset, this, [this] { FrameResize(); });
     for (QObject* watched : {static_cast<QObject*>(DBGrid->viewport()), static_cast<QObject*>(ButtonDivide),
                              static_cast<QObject*>(ButtonNyTillg)})
         watched->installEventFilter(this);
@@ -187,6 +190,9 @@ void TListPage::ShowFrame(TSumma Sum)
         Table->SetFiltered(true);
     }
     EditSum->SetValue(DM->GetSumma(Sum));
+    // The columns fit the grid whenever a list is shown, also one the window was never resized
+    // for.
+    FrameResize();
 }
 
 void TListPage::PartyNamesChanged(const QString& N1, const QString& N2, const QString& First,

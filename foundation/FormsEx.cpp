@@ -252,10 +252,11 @@ void TFormEx::PlaceWindow()
 
 bool TFormEx::eventFilter(QObject* watched, QEvent* event)
 {
+    KeyTravel.Watch(event);
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QDialog::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != this)
+    if (widget->window() != this || KeyTravel.Passing(widget, event))
         return QDialog::eventFilter(watched, event);
     // A key travels up from the focused control; the window sees it once, before that control.
     QWidget* focused = QApplication::focusWidget();
@@ -264,7 +265,10 @@ bool TFormEx::eventFilter(QObject* watched, QEvent* event)
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     int key = keyEvent->key();
     KeyDown(key, keyEvent->modifiers());
-    return key == 0;
+    if (key == 0)
+        return true;
+    KeyTravel.Handled(widget, event);
+    return false;
 }
 
 void TFormEx::KeyDown(int& Key, Qt::KeyboardModifiers Shift)

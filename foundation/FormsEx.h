@@ -4,6 +4,8 @@
 // dialog scale and placement when it is made, and while the setting EnterAsTab is on, Enter moves
 // to the next field as Tab does.
 
+#include "platform/desktop/KeyTravel.h"
+
 #include <functional>
 #include <QDialog>
 
@@ -60,4 +62,5 @@ private:
 
     bool FKeyPreview = false;
     bool Created = false;
+    TKeyTravel KeyTravel;
 };

@@ -27,7 +27,7 @@ protected:
     void DataSetScrolled() override { FGrid->LinkScrolled(); }
     void RecordChanged(TField*) override { FGrid->LinkRecordChanged(); }
     void LayoutChanged() override { FGrid->LinkLayoutChanged(); }
-    void EditingChanged() override { FGrid->LinkRecordChanged(); }
+    void EditingChanged() override { FGrid->LinkEditingChanged(); }
     void UpdateData() override { FGrid->LinkUpdateData(); }
 
 private:
@@ -153,10 +153,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem cell(option);
-        // Without dgAlwaysShowSelection the selection shows only while the grid has the focus.
+        // Without dgAlwaysShowSelection the selection shows only while the grid has the focus; the
+        // rows marked with dgMultiSelect always show, for they are what the next command acts on.
         const QWidget* focus = QApplication::focusWidget();
         const bool focused = focus && (focus == FGrid || FGrid->isAncestorOf(focus));
-        if (!(FGrid->FOptions & dgAlwaysShowSelection) && !focused)
+        if (!(FGrid->FOptions & (dgAlwaysShowSelection | dgMultiSelect)) && !focused)
             cell.state &= ~QStyle::State_Selected;
         if (!FGrid->OnDrawColumnCell) {
             QStyledItemDelegate::paint(painter, cell, index);
@@ -211,6 +212,15 @@ public:
 
     bool eventFilter(QObject* object, QEvent* event) override
     {
+        // The open cell's editor covers the cell: a Ctrl+click or Shift+click on it marks its row
+        // as one on any other cell does.
+        if (event->type() == QEvent::MouseButtonPress && (FGrid->FOptions & dgMultiSelect)) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const int row = FGrid->currentIndex().row();
+            if (mouse->button() == Qt::LeftButton && row >= 0 &&
+                (mouse->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+                FGrid->MarkAfterMove(row, row, mouse->modifiers());
+        }
         // A character that cannot belong to a number beeps and goes no further.
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
@@ -468,6 +478,8 @@ void TDBGrid::LinkLayoutChanged()
         DefaultColumns();
     ResetModel();
     FollowCursor();
+    if (!FCustomColumns)
+        emit ColumnsReset();
 }
 
 void TDBGrid::LinkDataSetChanged()
@@ -510,6 +522,32 @@ void TDBGrid::LinkRecordChanged()
     }
     FModel->RowsChanged(dataSet->RecNo() - 1, dataSet->RecNo() - 1);
     FModel->HeaderChanged();
+}
+
+void TDBGrid::LinkEditingChanged()
+{
+    // A row posted has taken what the open cell held (LinkUpdateData); a row whose edit was taken
+    // back (Ångra, Esc, the navigator) leaves it typed in the cell. It goes with the edit: it is
+    // not left on screen, nor written into the row when the cell is left.
+    const TDataSet* dataSet = DataSet();
+    if (dataSet && dataSet->State() != dsEdit && dataSet->State() != dsInsert && state() == EditingState) {
+        const QModelIndex index = currentIndex();
+        QWidget* editor = indexWidget(index);
+        if (editor && editor->property("dirty").toBool()) {
+            editor->setProperty("dirty", false);
+            itemDelegate()->setEditorData(editor, index);
+        }
+    }
+    LinkRecordChanged();
+}
+
+void TDBGrid::OpenCellEditor()
+{
+    // The editor that is always shown opens on a cell that takes typing and has none open yet.
+    const QModelIndex index = currentIndex();
+    if ((FOptions & dgAlwaysShowEditor) && index.isValid() && state() != EditingState &&
+        (index.flags() & Qt::ItemIsEditable))
+        edit(index, QAbstractItemView::AllEditTriggers, nullptr);
 }
 
 void TDBGrid::LinkUpdateData()
@@ -563,6 +601,7 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
         dataSet->GotoRow(current.row());
     } catch (...) {
         FSyncing = false;
+        FMoveRefused = true;
         // The row that could not be left stays current.
         FollowCursor();
         ReportDataError();
@@ -571,25 +610,89 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
     FSyncing = false;
     if (currentIndex().row() != dataSet->RecNo() - 1 || currentIndex().column() != column)
         FollowCursor(column);
-    if (FOptions & dgAlwaysShowEditor)
-        edit(currentIndex());
+    OpenCellEditor();
 }
 
 QItemSelectionModel::SelectionFlags TDBGrid::selectionCommand(const QModelIndex& index,
                                                               const QEvent* event) const
 {
-    const QItemSelectionModel::SelectionFlags flags = QTableView::selectionCommand(index, event);
-    if (!(FOptions & dgMultiSelect))
-        return flags;
-    Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
-    if (event && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
-                  event->type() == QEvent::MouseMove))
-        modifiers = static_cast<const QMouseEvent*>(event)->modifiers();
-    else if (event && event->type() == QEvent::KeyPress)
-        modifiers = static_cast<const QKeyEvent*>(event)->modifiers();
-    if (!(modifiers & (Qt::ControlModifier | Qt::ShiftModifier)))
-        return QItemSelectionModel::Clear;
-    return flags;
+    // The marks of dgMultiSelect are set by MarkAfterMove alone, once the move is made: the view's
+    // own rules would also mark a cell reached by Tab or by the program, which the user never
+    // chose.
+    if (FOptions & dgMultiSelect)
+        return QItemSelectionModel::NoUpdate;
+    return QTableView::selectionCommand(index, event);
+}
+
+void TDBGrid::MarkAfterMove(int from, int to, Qt::KeyboardModifiers modifiers)
+{
+    const int rows = FModel->rowCount();
+    if (to < 0 || to >= rows || !selectionModel())
+        return;
+    const auto mark = [this](int first, int last, QItemSelectionModel::SelectionFlags flags) {
+        if (FModel->columnCount() == 0)
+            return;
+        selectionModel()->select(
+            QItemSelection(FModel->index(std::min(first, last), 0),
+                           FModel->index(std::max(first, last), FModel->columnCount() - 1)),
+            flags | QItemSelectionModel::Rows);
+    };
+    if (modifiers & Qt::ControlModifier) {
+        // Ctrl+click: the row's mark goes on or off; the others stay.
+        const bool marked = selectionModel()->isRowSelected(to, QModelIndex());
+        mark(to, to, marked ? QItemSelectionModel::Deselect : QItemSelectionModel::Select);
+        FMarkAnchor = to;
+    } else if (modifiers & Qt::ShiftModifier) {
+        // Shift: the rows from where the marking began to the row reached, and no others.
+        if (FMarkAnchor < 0 || FMarkAnchor >= rows)
+            FMarkAnchor = from >= 0 && from < rows ? from : to;
+        mark(FMarkAnchor, to, QItemSelectionModel::ClearAndSelect);
+    } else if (from != to) {
+        // A plain move to another row leaves nothing marked, not even the row reached.
+        selectionModel()->clearSelection();
+        FMarkAnchor = to;
+    }
+}
+
+void TDBGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (!(FOptions & dgMultiSelect)) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    const int from = currentIndex().row();
+    const bool onCell = indexAt(event->position().toPoint()).isValid();
+    FMoveRefused = false;
+    QTableView::mousePressEvent(event);
+    // A move the row refused (a value that cannot be saved) marks nothing.
+    if (onCell && event->button() == Qt::LeftButton && !FMoveRefused && !FRejectedIndex.isValid())
+        MarkAfterMove(from, currentIndex().row(), event->modifiers());
+}
+
+void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (!(FOptions & dgMultiSelect) ||
+        (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem)) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    // Tab out of a cell moves as Tab in the grid does; the view itself would mark the cell reached.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const int from = currentIndex().row();
+    const QModelIndex next =
+        moveCursor(hint == QAbstractItemDelegate::EditNextItem ? QAbstractItemView::MoveNext
+                                                               : QAbstractItemView::MovePrevious,
+                   Qt::NoModifier);
+    if (!next.isValid())
+        return;
+    const QPersistentModelIndex target(next);
+    FMoveRefused = false;
+    setCurrentIndex(next);
+    if (!FMoveRefused && !FRejectedIndex.isValid())
+        MarkAfterMove(from, currentIndex().row(), Qt::NoModifier);
+    if (target.isValid() && target == currentIndex() &&
+        !(editTriggers() & QAbstractItemView::CurrentChanged) && (target.flags() & Qt::ItemIsEditable))
+        edit(target, QAbstractItemView::AllEditTriggers, nullptr);
 }
 
 bool TDBGrid::CanEditModify()
@@ -632,7 +735,20 @@ void TDBGrid::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (!(FOptions & dgMultiSelect)) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    const int from = currentIndex().row();
+    FMoveRefused = false;
     QTableView::keyPressEvent(event);
+    // Shift with a key that moves to another row marks the rows passed; Tab, a move within the row
+    // and any other key mark nothing.
+    const int key = event->key();
+    const bool tab = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    const int to = currentIndex().row();
+    if (!FMoveRefused && !FRejectedIndex.isValid() && currentIndex().isValid())
+        MarkAfterMove(from, to, tab || to == from ? Qt::NoModifier : event->modifiers() & Qt::ShiftModifier);
 }
 
 void TDBGrid::RejectEdit(const QModelIndex& index, const QString& text)
@@ -669,8 +785,7 @@ void TDBGrid::focusInEvent(QFocusEvent* event)
     QTableView::focusInEvent(event);
     // With the editor always shown, the current cell is open for typing as soon as the grid has
     // the focus.
-    if ((FOptions & dgAlwaysShowEditor) && currentIndex().isValid() && state() != EditingState)
-        edit(currentIndex());
+    OpenCellEditor();
 }
 
 void TDBGrid::FocusChanged(QWidget* old, QWidget* now)

@@ -74,8 +74,9 @@ public:
     void SetSelectedIndex(int column);
 
     // The rows marked with dgMultiSelect (Ctrl+click, Shift with a click or an arrow key), in row
-    // order. A plain click or move clears the marks and marks nothing: the current row is not
-    // marked by being current.
+    // order, as the grid shows them, also while it has no focus. A plain click or move to another
+    // row (Tab included) clears the marks and marks nothing: the current row is not marked by
+    // being current. Moves the program makes leave them.
     QList<TBookmark> SelectedRows() const;
 
     // Cell drawing: the handler may change the option (colours, font) and draw with the painter;
@@ -91,9 +92,16 @@ public:
     // counts 4 pixels for such a border, 2 for a flat one).
     bool Ctl3D() const;
 
+signals:
+    // The columns were made anew from the dataset's fields (their widths too): a dataset opened,
+    // closed or changed in layout.
+    void ColumnsReset();
+
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void focusInEvent(QFocusEvent* event) override;
     using QTableView::edit;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -110,6 +118,8 @@ private:
     void LinkRecordChanged();
     void LinkLayoutChanged();
     void LinkUpdateData();
+    void LinkEditingChanged();
+    void OpenCellEditor();
     void DefaultColumns();
     void ApplyColumnWidths();
     void ResetModel();
@@ -119,6 +129,10 @@ private:
     void FocusChanged(QWidget* old, QWidget* now);
     void RejectEdit(const QModelIndex& index, const QString& text);
     void RestoreRejectedEdit();
+    // With dgMultiSelect: sets the marks for a move by the user from one row to another (or a click
+    // on the row already current): Ctrl turns the row's mark on or off, Shift marks the rows from
+    // the anchor to it, and a plain move to another row clears them.
+    void MarkAfterMove(int from, int to, Qt::KeyboardModifiers modifiers);
 
     std::unique_ptr<TGridDataLink> FDataLink;
     TDBGridModel* FModel = nullptr;
@@ -130,4 +144,6 @@ private:
     int FKnownRows = 0;                   // the number of rows the view was last told of
     QPersistentModelIndex FRejectedIndex; // a cell whose value the field refused
     QString FRejectedText;
+    bool FMoveRefused = false; // the row refused to be left in the last move the user made
+    int FMarkAnchor = -1;      // the row a Shift marking starts from
 };

@@ -3,6 +3,7 @@
 // keys of the dialog and of its control grid, a missing or damaged file, and the one notes window
 // that follows the open case.
 #include "EditorFixture.h"
+#include "ShownBoxes.h"
 
 #include "editor/fAdress.h"
 #include "editor/Fnote.h"
@@ -184,6 +185,45 @@ private slots:
         form->DBNavigator1->BtnClick(nbDelete);
         QCOMPARE(count(), 1);
         QCOMPARE(form->DBEdit1->text(), QStringLiteral("Bo Ek"));
+    }
+
+    void oneQuestionPerCtrlW_data()
+    {
+        QTest::addColumn<QString>("focus"); // where the user is when pressing Ctrl+W
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("left"); // the names left in the book
+        for (const char* focus : {"DBEdit1", "DBEdit5", "DBCtrlGrid1", "ButtonOK"}) {
+            QTest::addRow("%s, OK", focus) << focus << int(mrOk) << "Bo Ek";
+            QTest::addRow("%s, Avbryt", focus) << focus << int(mrCancel) << "Anna Berg, Bo Ek";
+        }
+    }
+    // With the real box, which takes the focus while it is up: one Ctrl+W is one question and at
+    // most one deletion, wherever in the dialog it is pressed, as the navigator's button does.
+    void oneQuestionPerCtrlW()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, answer);
+        QFETCH(QString, left);
+        dialogs.reset();
+        auto boxes = std::make_unique<TShownBoxes>();
+        showBook();
+        auto* target = form->findChild<QWidget*>(focus);
+        QVERIFY(target);
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        boxes->Answers.enqueue(answer);
+        boxes->UnqueuedAnswer = mrOk; // a second question would delete a second address
+        QTest::keyClick(target, Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(boxes->Messages().size(), 1);
+        QCOMPARE(bookValue(QStringLiteral("SELECT group_concat(Namn, ', ') FROM Adress")).toString(), left);
+        // The next Ctrl+W, once the focus is back, asks again.
+        QTRY_VERIFY(QApplication::focusWidget());
+        boxes->Answers.enqueue(mrCancel);
+        key(Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(boxes->Messages().size(), 2);
+        QCOMPARE(bookValue(QStringLiteral("SELECT group_concat(Namn, ', ') FROM Adress")).toString(), left);
     }
 
     // The dialog's Ctrl keys and the control grid's Alt and Ctrl keys.

@@ -1,6 +1,7 @@
 // The asset and debt pages in the main window on real case files: the list each node shows with its
-// sum, the class of a new row, the amount edit's post, the halving (also when its second post is
-// refused), the grids' deletion, and the property-value dialog reached from the assets page.
+// sum and its columns fitted, the class of a new row, the amount edit's post, the halving (also when
+// its second post is refused), the grids' deletion, an undone edit in the debts list, and the
+// property-value dialog reached from the assets page.
 #include "ListWindow.h"
 
 #include "casedb/GlobalDB.h"
@@ -16,7 +17,10 @@
 #include "platform/dbctrls/DBGrid.h"
 #include "platform/dbctrls/DBNavigator.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
 
 class TestAssetPages : public QObject
 {
@@ -72,6 +76,45 @@ private slots:
     void initTestCase() { W.startSuite(); }
     void init() { W.makeWindow(); }
     void cleanup() { W.F.reset(); }
+
+    void columnsFitTheGrid_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("case with items") << "open";
+        QTest::newRow("new case, Ctrl+N") << "Ctrl+N";
+        QTest::newRow("empty class list") << "empty";
+    }
+    // Whenever a list is shown, its two columns stand side by side within the grid, for empty and
+    // full lists alike, without the window being resized first.
+    void columnsFitTheGrid()
+    {
+        QFETCH(QString, how);
+        W.openCase(how == "empty" ? ListCase + QStringLiteral("DELETE FROM Tillg WHERE ESlagID = 2; "
+                                                              "DELETE FROM Skuld WHERE ESlagID = 4;")
+                                  : ListCase);
+        W.go(2);
+        if (how == "Ctrl+N") {
+            W.press(Qt::Key_N, Qt::ControlModifier);
+            QTRY_VERIFY(W.F->windowTitle().startsWith(QStringLiteral("Skiftra1.skf")));
+        }
+        const int nodes[] = {2, 4, 7, 11, 3};
+        for (int node : nodes) {
+            W.go(node);
+            const bool assets = node <= 6;
+            TDBGrid* grid = page(assets)->DBGrid;
+            QTRY_VERIFY(grid->isVisible());
+            const int used = grid->ColumnWidth(0) + grid->ColumnWidth(1) + 2;
+            const QString what = QStringLiteral("node %1: %2 + %3 in %4")
+                                     .arg(node)
+                                     .arg(grid->ColumnWidth(0))
+                                     .arg(grid->ColumnWidth(1))
+                                     .arg(grid->viewport()->width());
+            QVERIFY2(used <= grid->viewport()->width(), qPrintable(what));
+            QVERIFY2(grid->ColumnWidth(0) + grid->ColumnWidth(1) >= grid->viewport()->width() - 40,
+                     qPrintable(what));
+            QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+        }
+    }
 
     // Each list node: the rows shown, the sum, and the class of a row made there by "&Ny" (mouse),
     // its mnemonic Alt+N, or the row command Ctrl+Q.
@@ -285,6 +328,48 @@ private slots:
             W.fileValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ESlagID = 1").arg(tableName(assets)))
                 .toInt(),
             left);
+    }
+
+    void debtGridUndo_data()
+    {
+        QTest::addColumn<QString>("undo");
+        QTest::newRow("Ctrl+R") << "Ctrl+R";
+        QTest::newRow("Redigera > Rad > Ångra") << "menu";
+        QTest::newRow("navigator") << "navigator";
+    }
+    // The debts list is typed into in place: the main window's Ångra drops the text still open in
+    // the cell, and a click on another debt then stores nothing of it.
+    void debtGridUndo()
+    {
+        QFETCH(QString, undo);
+        W.openCase(ListCase);
+        W.go(7);
+        TDBGrid* grid = page(false)->DBGrid;
+        const QModelIndex cell = grid->model()->index(0, 0);
+        QCOMPARE(cell.data().toString(), QStringLiteral("Lån"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY2(editor, "the cell's editor has the focus");
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Fel skuld"));
+        QCOMPARE(DM->TableSkuld->State(), dsEdit);
+        if (undo == "Ctrl+R") {
+            W.press(Qt::Key_R, Qt::ControlModifier);
+        } else if (undo == "menu") {
+            W.F->mRowClick();
+            W.F->mRowUndo->trigger();
+        } else {
+            QTest::mouseClick(W.F->DBNavigator->Button(nbCancel), Qt::LeftButton);
+        }
+        QCOMPARE(DM->TableSkuld->State(), dsBrowse);
+        QTRY_COMPARE(editor->text(), QStringLiteral("Lån"));
+        const QModelIndex other = grid->model()->index(2, 1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(other).center());
+        QCOMPARE(DM->TableSkuld->RecNo(), 3);
+        W.F->SaveDatabase();
+        QCOMPARE(W.fileValue(QStringLiteral("SELECT Skuld FROM Skuld WHERE ID = 21")).toString(),
+                 QStringLiteral("Lån"));
+        QCOMPARE(W.Dialogs->Calls.size(), 0);
     }
 
     // "&Fastighet": the dialog works on the current asset and hands back its designation and net

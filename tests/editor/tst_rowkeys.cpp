@@ -1,12 +1,17 @@
 // The row keys on a real X server: the row submenu's enabling rule runs before a row shortcut
 // acts, so a key never runs a command the rule would refuse, whatever state the list reached by
-// other ways (the record navigator's buttons, a click in the list).
+// other ways (the record navigator's buttons, a click in the list); and a key that a window's
+// preview handles with a question is handled once, however the focus comes back from the box.
 #include "EditorFixture.h"
+#include "ShownBoxes.h"
+#include "WhenModal.h"
 
+#include "editor/fAdress.h"
 #include "editor/PageFrames.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/dbctrls/DBEdit.h"
 #include "platform/dbctrls/DBGrid.h"
 #include "platform/dbctrls/DBNavigator.h"
 #include "platform/desktop/NativeWindows.h"
@@ -16,6 +21,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -135,6 +141,50 @@ private slots:
         F->mRow->close();
         editMenu->close();
         QCOMPARE(DM->TableTillg->RecordCount(), 3);
+    }
+
+    void addressBookCtrlWOnce_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("left");
+        QTest::newRow("OK") << int(mrOk) << 1;
+        QTest::newRow("Avbryt") << int(mrCancel) << 2;
+    }
+    // The address book opened from the main window, Ctrl+W typed in an address and the real box
+    // answered with the mouse: one question, at most one address gone.
+    void addressBookCtrlWOnce()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, left);
+        const QString book = Fx.InData(QStringLiteral("Adress.was"));
+        TEditorFixture::MakeCase(book,
+                                 QStringLiteral("DELETE FROM Adress; INSERT INTO Adress VALUES "
+                                                "(7, 'Anna Berg', 'Storgatan 1', '111 22', 'Stockholm'), "
+                                                "(9, 'Bo Ek', 'Lillgatan 2', '222 33', 'Uppsala');"),
+                                 Fx.ProgramFolder + QStringLiteral("/Adress.was"));
+        Dialogs.reset();
+        auto boxes = std::make_unique<TShownBoxes>();
+        boxes->Answers.enqueue(answer);
+        boxes->UnqueuedAnswer = mrOk; // a second question would take a second address
+        QString failure;
+        WhenModal<TFormAdress>(
+            [&](TFormAdress* form) {
+                QTRY_VERIFY(form->isActiveWindow());
+                form->DBEdit2->setFocus();
+                QTRY_VERIFY(form->DBEdit2->hasFocus());
+                // Each question is answered before the key has gone its way.
+                QTest::keyClick(form->DBEdit2, Qt::Key_W, Qt::ControlModifier);
+                QCOMPARE(boxes->Messages().size(), 1);
+                QTRY_COMPARE(QApplication::activeModalWidget(), form);
+                QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+            },
+            &failure);
+        F->Adresser1->trigger();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(boxes->Messages().size(), 1);
+        QCOMPARE(TEditorFixture::Value(book, QStringLiteral("SELECT COUNT(*) FROM Adress")).toInt(), left);
+        boxes.reset();
+        Dialogs = std::make_unique<TRecordingDialogs>();
     }
 };
 

@@ -1,6 +1,6 @@
 // The time log on real case files: the pricing of each row at the hourly rate, the total, the rate
-// applied to marked rows, today's date, the deletion question, numbers that cannot be priced, and
-// the rate kept from one opening to the next.
+// applied to the rows marked by clicks and keys, today's date, the deletion question, an undone edit,
+// numbers that cannot be priced, and the rate kept from one opening to the next.
 #include "EditorFixture.h"
 
 #include "casedb/fDataModule.h"
@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include <cmath>
@@ -90,6 +91,38 @@ class TestTimeLog : public QObject
         return texts;
     }
 
+    // Four rows priced at 600 an hour, each with other minutes.
+    static QString fourRows()
+    {
+        return threeRows() + QStringLiteral("INSERT INTO Tid (ID, Datum, Atgard, Minuter, Utlagg, Summa) "
+                                            "VALUES (14, '2024-03-04', 'Resa', 15, NULL, 150);");
+    }
+    // A click on a cell as the user makes it: on the open editor when it covers the cell.
+    void clickCell(int row, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QPoint at = grid()->visualRect(cell(row, column)).center();
+        QWidget* target = grid()->viewport()->childAt(at);
+        if (target)
+            QTest::mouseClick(target, Qt::LeftButton, modifiers, target->mapFrom(grid()->viewport(), at));
+        else
+            QTest::mouseClick(grid()->viewport(), Qt::LeftButton, modifiers, at);
+    }
+    // The text the current cell shows: its editor's when one is open.
+    QString shownText(int row, int column) const
+    {
+        if (auto* editor = qobject_cast<QLineEdit*>(grid()->indexWidget(cell(row, column))))
+            return editor->text();
+        return cell(row, column).data().toString();
+    }
+    QList<int> markedRows() const
+    {
+        QList<int> rows;
+        for (int row = 0; row < grid()->model()->rowCount(); ++row)
+            if (grid()->selectionModel()->isRowSelected(row, QModelIndex()))
+                rows.append(row);
+        return rows;
+    }
+
 private slots:
     void init()
     {
@@ -98,6 +131,8 @@ private slots:
         dialogs = std::make_unique<TRecordingDialogs>();
         file = Fx->InData(QStringLiteral("Ek.skf"));
         AppSettings = new TSettings(Fx->InData(QStringLiteral("Skiftra.ini")));
+        // The grid never asks the view to open an editor where none can open.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^edit: ")));
     }
     void cleanup()
     {
@@ -319,6 +354,162 @@ private slots:
         key(Qt::Key_W, Qt::ControlModifier);
         QCOMPARE(rows(), 0);
         QCOMPARE(total(), 0.0);
+    }
+
+    void undoDropsTheTypedText_data()
+    {
+        QTest::addColumn<QString>("undo");
+        QTest::addColumn<bool>("newRow");
+        for (const char* undo : {"Ctrl+R", "Redigera > Ångra", "navigator", "Esc"}) {
+            QTest::addRow("%s, changed row", undo) << undo << false;
+            QTest::addRow("%s, new row", undo) << undo << true;
+        }
+    }
+    // Whichever way an edit is undone, the text still typed in the open cell goes with it: the
+    // cell shows the stored text again, and leaving the row (a click on another) stores nothing.
+    void undoDropsTheTypedText()
+    {
+        QFETCH(QString, undo);
+        QFETCH(bool, newRow);
+        openLog(600, threeRows());
+        if (newRow) {
+            QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+            QCOMPARE(form->TableTid->State(), dsInsert);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        } else {
+            clickCell(0, 1);
+        }
+        const int row = newRow ? 3 : 0;
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY2(editor, "the cell's editor has the focus");
+        QCOMPARE(grid()->currentIndex(), cell(row, 1));
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Fel text"));
+        QVERIFY(form->TableTid->State() == dsEdit || form->TableTid->State() == dsInsert);
+        if (undo == "Ctrl+R") {
+            key(Qt::Key_R, Qt::ControlModifier);
+        } else if (undo == "Redigera > Ångra") {
+            form->RedigeraClick();
+            QVERIFY(form->Angra1->isEnabled());
+            form->Angra1->trigger();
+        } else if (undo == "navigator") {
+            QTest::mouseClick(form->DBNavigator1->Button(nbCancel), Qt::LeftButton);
+        } else {
+            key(Qt::Key_Escape);
+        }
+        // Esc drops the cell's text and leaves the row's edit to a second Esc, as a grid does; the
+        // commands take the whole edit back at once, and the row indicator says so.
+        if (undo != "Esc") {
+            QCOMPARE(form->TableTid->State(), dsBrowse);
+            QCOMPARE(grid()->model()->rowCount(), 3);
+            QCOMPARE(grid()->model()->headerData(form->TableTid->RecNo() - 1, Qt::Vertical).toString(),
+                     QStringLiteral("\u25B8"));
+        }
+        if (!newRow)
+            QTRY_COMPARE(shownText(0, 1), QStringLiteral("Möte"));
+        clickCell(2, 1);
+        QCOMPARE(form->TableTid->RecNo(), 3);
+        clickCell(1, 2);
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(rows(), 3);
+        QCOMPARE(TEditorFixture::Value(file, QStringLiteral("SELECT group_concat(Atgard, ', ') FROM Tid"))
+                     .toString(),
+                 QStringLiteral("Möte, Brev, Samtal"));
+        // The next edit of the row is taken as usual.
+        clickCell(0, 1);
+        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Nytt samtal"));
+        clickCell(2, 1);
+        QCOMPARE(
+            TEditorFixture::Value(file, QStringLiteral("SELECT Atgard FROM Tid WHERE ID = 11")).toString(),
+            QStringLiteral("Nytt samtal"));
+    }
+
+    void marksAreTheRowsRepriced_data()
+    {
+        // Steps: cR,C plain click on row R column C; ^R,C Ctrl+click; +R,C Shift+click; T Tab;
+        // B Shift+Tab; D Down; SD Shift+Down; SU Shift+Up. Rows are marked by what the steps chose.
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QList<int>>("marked");
+        QTest::newRow("a row reached by Tab, then Ctrl+click") << "c0,4 T ^3,1" << QList<int>{3};
+        QTest::newRow("Ctrl+click on the editor's cell") << "c1,1 ^1,1" << QList<int>{1};
+        QTest::newRow("Ctrl+click, Ctrl+click, Ctrl+click on the editor's cell")
+            << "^0,1 ^2,1 ^2,1" << QList<int>{0};
+        QTest::newRow("Ctrl+click a marked row again") << "^0,1 ^2,1 ^0,2" << QList<int>{2};
+        QTest::newRow("Tab within the row keeps the marks") << "^0,1 ^2,1 T T" << QList<int>{0, 2};
+        QTest::newRow("Tab to the next row clears them") << "^0,1 ^2,4 T" << QList<int>{};
+        QTest::newRow("Shift+Tab to the row above clears them") << "^1,1 ^2,0 B" << QList<int>{};
+        QTest::newRow("plain click on another row clears them") << "^0,1 ^2,1 c3,2" << QList<int>{};
+        QTest::newRow("Shift+Down twice from a clicked row") << "c1,1 SD SD" << QList<int>{1, 2, 3};
+        QTest::newRow("Shift+Down after Tab") << "c0,4 T SD" << QList<int>{1, 2};
+        QTest::newRow("Shift+Down, then back up") << "c1,2 SD SD SU" << QList<int>{1, 2};
+        QTest::newRow("Down after marking clears") << "c0,1 SD D" << QList<int>{};
+        QTest::newRow("Shift+click") << "c0,1 +2,1" << QList<int>{0, 1, 2};
+        QTest::newRow("Ctrl+click, then Shift+Up") << "^1,1 ^3,1 SU" << QList<int>{2, 3};
+        QTest::newRow("nothing marked") << "c2,1 T T" << QList<int>{};
+    }
+    // The rows marked on screen are exactly the rows "Uppdatera timtaxa" reprices, whatever mix of
+    // clicks, Ctrl+clicks, Shift+arrows and Tab marked them; the current row is not repriced for
+    // being current, and the marks stay shown while the rate field has the focus.
+    void marksAreTheRowsRepriced()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QList<int>, marked);
+        openLog(600, fourRows());
+        grid()->setFocus();
+        for (const QString& step : steps.split(QLatin1Char(' '))) {
+            const QChar kind = step.at(0);
+            if (kind == 'c' || kind == '^' || kind == '+') {
+                const QStringList at = step.mid(1).split(QLatin1Char(','));
+                clickCell(at[0].toInt(), at[1].toInt(),
+                          kind == '^'   ? Qt::ControlModifier
+                          : kind == '+' ? Qt::ShiftModifier
+                                        : Qt::NoModifier);
+            } else if (step == "T") {
+                key(Qt::Key_Tab);
+            } else if (step == "B") {
+                key(Qt::Key_Backtab, Qt::ShiftModifier);
+            } else if (step == "D" || step == "SD") {
+                key(Qt::Key_Down, step == "SD" ? Qt::ShiftModifier : Qt::NoModifier);
+            } else if (step == "SU") {
+                key(Qt::Key_Up, Qt::ShiftModifier);
+            } else {
+                QFAIL(qPrintable(step));
+            }
+        }
+        QCOMPARE(markedRows(), marked);
+        QCOMPARE(grid()->SelectedRows().size(), marked.size());
+
+        // The marks show while the rate is typed: a marked row is drawn unlike an unmarked one.
+        QTest::mouseClick(form->NumericEditTimTaxa, Qt::LeftButton);
+        QTRY_VERIFY(form->NumericEditTimTaxa->hasFocus());
+        const int current = form->TableTid->RecNo() - 1;
+        const QImage shot = grid()->viewport()->grab().toImage();
+        const auto colour = [&](int row) {
+            const QRect r = grid()->visualRect(cell(row, 3));
+            return shot.pixelColor(r.right() - 2, r.center().y());
+        };
+        QColor unmarked;
+        for (int row = 0; row < 4; ++row)
+            if (!marked.contains(row) && row != current)
+                unmarked = colour(row);
+        for (int row : marked)
+            if (unmarked.isValid())
+                QVERIFY2(colour(row) != unmarked,
+                         qPrintable(QStringLiteral("row %1 not shown marked").arg(row)));
+
+        form->NumericEditTimTaxa->selectAll();
+        QTest::keyClicks(form->NumericEditTimTaxa, QStringLiteral("1200"));
+        form->RedigeraClick();
+        form->Nytimtaxa->trigger();
+        QCOMPARE(messages(), QStringList());
+        const double minutes[] = {60, 30, 90, 15};
+        for (int row = 0; row < 4; ++row)
+            QCOMPARE(fileValue(QStringLiteral("SELECT Summa FROM Tid WHERE ID = %1").arg(11 + row)),
+                     minutes[row] * (marked.contains(row) ? 20 : 10));
+        QCOMPARE(markedRows(), marked);
     }
 
     // The rate is read when the window opens and stored when it closes, for every case.

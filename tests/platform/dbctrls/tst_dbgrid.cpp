@@ -9,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
@@ -214,6 +215,49 @@ private slots:
         QCOMPARE(selectedDrawn, alwaysShow);
     }
 
+    // The editor that is always shown opens on each cell the user reaches that takes typing, and
+    // on a read-only one none opens, without the view's "editing failed" warning.
+    void alwaysShownEditorOnlyWhereTypingIsTaken()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^edit: ")));
+        tillg->FieldByName(QStringLiteral("Varde"))->SetReadOnly(true);
+        grid->SetOptions(grid->Options() | dgEditing | dgAlwaysShowEditor);
+        grid->setFocus();
+        clickCell(1, 0);
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QVERIFY(grid->indexWidget(grid->currentIndex()));
+        clickCell(2, 1);
+        QCOMPARE(tillg->RecNo(), 3);
+        QVERIFY(!grid->indexWidget(grid->currentIndex()));
+        other->setFocus();
+        grid->setFocus();
+        QVERIFY(!grid->indexWidget(grid->currentIndex()));
+        QTest::keyClick(grid, Qt::Key_Left);
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    }
+
+    // The dataset's Cancel takes back what is still typed in the open cell: the cell shows the
+    // stored text, and leaving the row writes nothing.
+    void cancelDropsTheOpenCellsText()
+    {
+        grid->SetOptions(grid->Options() | dgEditing | dgAlwaysShowEditor);
+        grid->setFocus();
+        clickCell(1, 0);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Flotte"));
+        QCOMPARE(tillg->State(), dsEdit);
+        tillg->Cancel();
+        QCOMPARE(editor->text(), QStringLiteral("Båt"));
+        clickCell(2, 0);
+        QCOMPARE(tillg->RecNo(), 3);
+        QCOMPARE(tillg->State(), dsBrowse);
+        QCOMPARE(cell(1, 0), QStringLiteral("Båt"));
+        QCOMPARE(file->FileValue(QStringLiteral("SELECT Tillgang FROM Tillg WHERE ID = 4")).toString(),
+                 QStringLiteral("Båt"));
+    }
+
     void gridWithoutEditingTakesNoTyping()
     {
         grid->SetOptions(dgTitles | dgIndicator | dgColLines | dgRowLines | dgRowSelect);
@@ -244,7 +288,10 @@ private slots:
         grid->SetOptions(grid->Options() | dgMultiSelect | dgRowSelect);
         grid->setFocus();
         clickCell(1, 0);
-        // A plain click makes a row current without marking it.
+        // A plain click makes a row current without marking it, and Shift with a move within the
+        // row marks nothing either.
+        QCOMPARE(grid->SelectedRows().size(), 0);
+        QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
         QCOMPARE(grid->SelectedRows().size(), 0);
         clickCell(0, 0, Qt::ControlModifier);
         clickCell(2, 0, Qt::ControlModifier);
