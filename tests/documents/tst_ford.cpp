@@ -120,15 +120,25 @@ void TestFord::fieldTexts_data()
         << base << QStringList{"[G0]|[G31]|[G49]"} << "0|0|0";
     QTest::newRow("a negative marital sum prints 0 in G11")
         << base << QStringList{"[G11]|[G7]|[G12]"} << "0|2" + nbsp + "500" + nbsp + "000|500" + nbsp + "000";
-    QTest::newRow("headings") << base << QStringList{"[T0]|[T9]|[T1]|[T8]"}
-                              << "Error|Error|Giftorättsgods|Enskild egendom";
+    QTest::newRow("a negative marital sum prints 0 in G13")
+        << base + "INSERT INTO Skuld (ID, ESlagID, Skuld, Belopp) VALUES (21, 3, 'Billån', 200000);"
+        << QStringList{"[G13]|[G9]|[G4]"} << "0|200" + nbsp + "000|100" + nbsp + "001";
+    QTest::newRow("headings") << base << QStringList{"[T0]|[T9]|[T1]|[T2]|[T3]|[T4]|[T5]|[T6]|[T7]|[T8]"}
+                              << "Error|Error|Giftorättsgods|Enskild egendom|Skuldtäckning|Netto gg|"
+                                 "Underskott ee|Gemensamt netto gg|Restskuld i gg|Enskild egendom";
     QTest::newRow("headings for cohabitants")
-        << base + "UPDATE Skf SET CivilID = 3;" << QStringList{"[T1]|[T5]"}
-        << "Gem. Bostad och bohag|Underskott Öe";
+        << base + "UPDATE Skf SET CivilID = 3;" << QStringList{"[T1]|[T2]|[T3]|[T4]|[T5]|[T6]|[T7]|[T8]"}
+        << "Gem. Bostad och bohag|Övrig egendom|Netto bob|Netto bob|Underskott Öe|Gemensamt netto bob|"
+           "Restskuld i bob|Övrig egendom";
     QTest::newRow("address numbers outside 1 to 6 and no addressee")
         << base << QStringList{"x[A0][A7]y", "[A1]", "slut"} << "xy\nslut";
     QTest::newRow("a sum field right after another") << base << QStringList{"[S]|[S]|[Sz]"} << "0|0|";
     QTest::newRow("amounts added to the sum print once") << base << QStringList{"[11.3s][5.4s]|[S]"} << "|0";
+    // "f" comes before "s": a field with both only prints.
+    QTest::newRow("only amounts marked s go into the sum")
+        << base << QStringList{"[6.4f]|[6.4fs]|[S]|[6.4s]|[S]"}
+        << "2" + nbsp + "500" + nbsp + "000|2" + nbsp + "500" + nbsp + "000|0|2" + nbsp + "500" + nbsp +
+               "000|2" + nbsp + "500" + nbsp + "000";
     QTest::newRow("rule names and the rule number") << base << QStringList{"[3.4B]|[3.4]"} << "Huvudregel|0";
     QTest::newRow("adjustment") << base + "UPDATE Skf SET Skiftrasalternativ = 1;" << QStringList{"[3.4B]"}
                                 << "Jämkning";
