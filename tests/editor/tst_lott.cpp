@@ -364,6 +364,18 @@ private slots:
                                                    "2 Anders Lind 0.00 0.00 0.00"}
                                     << QStringList{} << "";
         QTest::newRow("right after a transfer") << withOre << "T" << transferredLots << transferred << "dt";
+        // Classes 1 and 2 are party 1's, 3 and 4 party 2's, for debts as for assets. Andel: 180 of
+        // the common 360 besides each party's separate 180 and 360.
+        QTest::newRow("every class to its owner's lot")
+            << Asset(101, 1, "Bil", "100") + Asset(102, 2, "Arv", "200") + Asset(103, 3, "Båt", "300") +
+                   Asset(104, 4, "Aktier", "400") + Debt(201, 1, "Lån", "10") + Debt(202, 2, "Kort", "20") +
+                   Debt(203, 3, "Bolån", "30") + Debt(204, 4, "Skuld", "40")
+            << "T" << QStringList{"1 Karin Lind 360.00 270.00 0.00", "2 Anders Lind 540.00 630.00 0.00"}
+            << QStringList{"1001/101/1/1/Bil/100.00",   "1002/102/1/1/Arv/200.00",
+                           "1003/201/3/1/Lån/-10.00",   "1004/202/3/1/Kort/-20.00",
+                           "1005/103/1/2/Båt/300.00",   "1006/104/1/2/Aktier/400.00",
+                           "1007/203/3/2/Bolån/-30.00", "1008/204/3/2/Skuld/-40.00"}
+            << "t";
         QTest::newRow("f 1: unallocated 100, no lot above its share")
             << even << "T; lot:1; row:Bil; free"
             << QStringList{"1 Karin Lind 100.00 0.00 100.00", "2 Anders Lind 100.00 100.00 0.00"}
