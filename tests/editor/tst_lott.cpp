@@ -281,11 +281,9 @@ class TestLott : public QObject
                     QTest::keyClick(d->ButtonOK, Qt::Key_Return);
                     return;
                 }
-                // Typing goes where the focus is: the dialog must be the active window first, after
-                // the main window has taken its own activation from the click.
-                QTest::qWait(50);
-                d->activateWindow();
-                QVERIFY(QTest::qWaitForWindowActive(d));
+                // Typing goes where the focus is: the dialog must be the active window first, and
+                // the main window may take its activation back from the click that opened it.
+                QTRY_VERIFY((d->activateWindow(), QApplication::activeWindow() == d));
                 QTest::mouseClick(d->EditValue, Qt::LeftButton);
                 QVERIFY(d->EditValue->hasFocus());
                 d->EditValue->selectAll();

@@ -372,7 +372,6 @@ private slots:
         W.F->CloseDatabase();
         W.F->OpenDatabase(W.File);
         QTRY_COMPARE(W.F->PageControl->currentIndex(), 1);
-        QTest::qWait(80);
         QTRY_VERIFY(!W.F->TreeChangeDelay->isActive());
         W.go(13);
         QCOMPARE(c->ComboBoxRegel->currentIndex(), 2);
