@@ -287,6 +287,44 @@ private slots:
         QCOMPARE(stored(), before);
     }
 
+    // A stored percentage entered and left without typing, by Tab or by a click on the rule list, is
+    // no change of the user's: the next save leaves it as the file holds it, fraction and all.
+    void untouchedPercentageKept_data()
+    {
+        QTest::addColumn<QString>("procent");
+        QTest::addColumn<bool>("byClick");
+        for (const char* procent : {"12.5", "0.5", "2.5", "0", "100", "33"})
+            for (bool byClick : {false, true})
+                QTest::addRow("%s, %s", procent, byClick ? "click" : "Tab")
+                    << QString::fromLatin1(procent) << byClick;
+    }
+    void untouchedPercentageKept()
+    {
+        QFETCH(QString, procent);
+        QFETCH(bool, byClick);
+        openCase(1, QStringLiteral("2"), procent);
+        const QString sql =
+            QStringLiteral("SELECT typeof(Skiftrasalternativ) || ':' || quote(Skiftrasalternativ) "
+                           "|| '/' || typeof(JamkningProcent) || ':' || quote(JamkningProcent) "
+                           "FROM Skf");
+        const QString before = W.fileValue(sql).toString();
+        W.go(13);
+        TFrameBerakning* c = calculation();
+        QTest::mouseClick(c->EditAndel, Qt::LeftButton);
+        QTRY_VERIFY(c->EditAndel->hasFocus());
+        if (byClick)
+            QTest::mouseClick(c->ComboBoxRegel, Qt::LeftButton);
+        else
+            QTest::keyClick(c->EditAndel, Qt::Key_Tab);
+        QTRY_VERIFY(!c->EditAndel->hasFocus());
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        QCOMPARE(c->ComboBoxRegel->currentIndex(), 2);
+        QVERIFY(!c->NeedsSaving());
+        W.go(12);
+        QCOMPARE(W.fileValue(sql).toString(), before);
+    }
+
     // The user's choice is computed at once, stored on the next move through the tree and shown
     // again after the case is opened anew; a typed 150 counts as 100 while it is typed.
 
