@@ -226,6 +226,8 @@ class TestLott : public QObject
     //   divide:N=a,b   the same with the amounts typed into the lines
     //   settle         settle with the proposed amount
     //   settle:Amount  settle with the amount typed
+    //   settle:-       settle with the proposed amount, entered and left untouched first
+    //   divide:N=-     divide into N parts, the proposed amounts entered and left untouched first
     //   remove         the remove button
     //   text:Text      change the row's text
     void step(const QString& s)
@@ -254,6 +256,20 @@ class TestLott : public QObject
                 QVERIFY(d);
                 d->Edit1->setText(arg.section(QLatin1Char('='), 0, 0));
                 QTest::mouseClick(d->ButtonDivide, Qt::LeftButton);
+                if (arg.section(QLatin1Char('='), 1) == QLatin1String("-")) {
+                    // The first amount clicked, entered with F2 and left by Tab, which enters the
+                    // next one, left by the click on OK; nothing typed.
+                    QTRY_VERIFY((d->activateWindow(), QApplication::activeWindow() == d));
+                    const QRect cell = d->DivideList->visualItemRect(d->DivideList->item(1, 1));
+                    QTest::mouseClick(d->DivideList->viewport(), Qt::LeftButton, {}, cell.center());
+                    QCOMPARE(d->DivideList->currentItem(), d->DivideList->item(1, 1));
+                    QTest::keyClick(d->DivideList, Qt::Key_F2);
+                    QTRY_VERIFY(d->DivideList->viewport()->findChild<QLineEdit*>());
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    QVERIFY(d->ButtonOK->isEnabled());
+                    QTest::mouseClick(d->ButtonOK, Qt::LeftButton);
+                    return;
+                }
                 const QStringList amounts =
                     arg.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
                 for (int i = 0; i < amounts.size(); ++i) {
@@ -279,6 +295,17 @@ class TestLott : public QObject
                 QVERIFY(d);
                 if (arg.isEmpty()) {
                     QTest::keyClick(d->ButtonOK, Qt::Key_Return);
+                    return;
+                }
+                if (arg == QLatin1String("-")) {
+                    // The amount entered by a click and left by a click on the next field; nothing
+                    // typed.
+                    QTRY_VERIFY((d->activateWindow(), QApplication::activeWindow() == d));
+                    QTest::mouseClick(d->EditValue, Qt::LeftButton);
+                    QTRY_VERIFY(d->EditValue->hasFocus());
+                    QTest::mouseClick(d->EditGivare, Qt::LeftButton);
+                    QTRY_VERIFY(d->EditGivare->hasFocus());
+                    QTest::mouseClick(d->ButtonOK, Qt::LeftButton);
                     return;
                 }
                 // Typing goes where the focus is: the dialog must be the active window first, and
@@ -399,6 +426,24 @@ private slots:
             << transferred + QStringList{"1004/1004/7/2/Betalar till Karin Lind/-100.50",
                                          "1005/1004/8/1/Betalning från Anders Lind/100.50"}
             << "lt";
+        // Andel 150 000,50 each: the proposal, and every part, keep their fraction however the
+        // amounts were shown while entered.
+        QTest::newRow("settled with the amount entered untouched")
+            << Asset(101, 1, "Bil", "300001") + Asset(102, 3, "Båt", "0") << "T; lot:1; settle:-; lot:1"
+            << QStringList{"1 Karin Lind 150000.50 150000.50 0.00", "2 Anders Lind 150000.50 150000.50 0.00"}
+            << QStringList{"1001/101/1/1/Bil/300001.00", "1002/102/1/2/Båt/0.00",
+                           "1003/1003/7/1/Betalar till Anders Lind/-150000.50",
+                           "1004/1003/8/2/Betalning från Karin Lind/150000.50"}
+            << "dt";
+        QTest::newRow("divided with the amounts entered untouched")
+            << Asset(101, 1, "Bil", "150000.5") << "T; lot:1; row:Bil; free; divide:2=-"
+            << QStringList{"1 Karin Lind 75000.25 0.00 75000.25", "2 Anders Lind 75000.25 0.00 75000.25"}
+            << QStringList{"1002/101/2/0/Bil/75000.00", "1003/101/2/0/Bil/75000.50"} << "cvxt";
+        // Each line shows 617 284, a krona more than half: the parts still make up the whole.
+        QTest::newRow("odd amount divided with the amounts entered untouched")
+            << Asset(101, 1, "Bil", "1234567") << "T; lot:1; row:Bil; free; divide:2=-"
+            << QStringList{"1 Karin Lind 617283.50 0.00 617283.50", "2 Anders Lind 617283.50 0.00 617283.50"}
+            << QStringList{"1002/101/2/0/Bil/617284.00", "1003/101/2/0/Bil/617283.00"} << "cvxt";
         QTest::newRow("settlement removed by its received row")
             << withOre << "T; lot:2; settle; row:Betalning från Anders Lind; remove" << transferredLots
             << transferred << "lt";
