@@ -220,7 +220,10 @@ void TFrameBerakning::ComboBoxRegelChange()
 void TFrameBerakning::DoCalculateRightSide()
 {
     Calculate();
-    if (!Loading)
+    // Only what the user types changes the percentage. The edit showing its number anew is no
+    // change: entering it shows 0 as an empty text and leaving it shows the 0 again, and written
+    // back, a stored fraction such as 0.5 would become the whole number the edit holds.
+    if (!Loading && EditAndel->isModified())
         NeedToSave = true;
 }
 

@@ -107,6 +107,8 @@ private slots:
     void formattingFromTheSettings();
     void programTemplatesMergeOnTheSampleCase_data();
     void programTemplatesMergeOnTheSampleCase();
+    void sampleCaseDocumentsPrintAmountsWhole_data();
+    void sampleCaseDocumentsPrintAmountsWhole();
 };
 
 void TestFord::fieldTexts_data()
@@ -120,15 +122,25 @@ void TestFord::fieldTexts_data()
         << base << QStringList{"[G0]|[G31]|[G49]"} << "0|0|0";
     QTest::newRow("a negative marital sum prints 0 in G11")
         << base << QStringList{"[G11]|[G7]|[G12]"} << "0|2" + nbsp + "500" + nbsp + "000|500" + nbsp + "000";
-    QTest::newRow("headings") << base << QStringList{"[T0]|[T9]|[T1]|[T8]"}
-                              << "Error|Error|Giftorättsgods|Enskild egendom";
+    QTest::newRow("a negative marital sum prints 0 in G13")
+        << base + "INSERT INTO Skuld (ID, ESlagID, Skuld, Belopp) VALUES (21, 3, 'Billån', 200000);"
+        << QStringList{"[G13]|[G9]|[G4]"} << "0|200" + nbsp + "000|100" + nbsp + "001";
+    QTest::newRow("headings") << base << QStringList{"[T0]|[T9]|[T1]|[T2]|[T3]|[T4]|[T5]|[T6]|[T7]|[T8]"}
+                              << "Error|Error|Giftorättsgods|Enskild egendom|Skuldtäckning|Netto gg|"
+                                 "Underskott ee|Gemensamt netto gg|Restskuld i gg|Enskild egendom";
     QTest::newRow("headings for cohabitants")
-        << base + "UPDATE Skf SET CivilID = 3;" << QStringList{"[T1]|[T5]"}
-        << "Gem. Bostad och bohag|Underskott Öe";
+        << base + "UPDATE Skf SET CivilID = 3;" << QStringList{"[T1]|[T2]|[T3]|[T4]|[T5]|[T6]|[T7]|[T8]"}
+        << "Gem. Bostad och bohag|Övrig egendom|Netto bob|Netto bob|Underskott Öe|Gemensamt netto bob|"
+           "Restskuld i bob|Övrig egendom";
     QTest::newRow("address numbers outside 1 to 6 and no addressee")
         << base << QStringList{"x[A0][A7]y", "[A1]", "slut"} << "xy\nslut";
     QTest::newRow("a sum field right after another") << base << QStringList{"[S]|[S]|[Sz]"} << "0|0|";
     QTest::newRow("amounts added to the sum print once") << base << QStringList{"[11.3s][5.4s]|[S]"} << "|0";
+    // "f" comes before "s": a field with both only prints.
+    QTest::newRow("only amounts marked s go into the sum")
+        << base << QStringList{"[6.4f]|[6.4fs]|[S]|[6.4s]|[S]"}
+        << "2" + nbsp + "500" + nbsp + "000|2" + nbsp + "500" + nbsp + "000|0|2" + nbsp + "500" + nbsp +
+               "000|2" + nbsp + "500" + nbsp + "000";
     QTest::newRow("rule names and the rule number") << base << QStringList{"[3.4B]|[3.4]"} << "Huvudregel|0";
     QTest::newRow("adjustment") << base + "UPDATE Skf SET Skiftrasalternativ = 1;" << QStringList{"[3.4B]"}
                                 << "Jämkning";
@@ -578,6 +590,61 @@ void TestFord::programTemplatesMergeOnTheSampleCase()
     QVERIFY2(!text.contains(QLatin1Char('[')) && !text.contains(QStringLiteral("Error")), qPrintable(text));
     QVERIFY(text.contains(folder == QLatin1String("Skiftra") ? QStringLiteral("Lindqvist")
                                                              : QStringLiteral("Karin Lindqvist")));
+}
+
+// The agreement and the time report from the program's own templates on the sample case: every
+// amount whole, grouped in threes, halves away from zero; the lines in the order given, among
+// others. The sample case's figures, worked out by hand: assets 7 968 800,50, debts 3 632 400; the
+// marital nets 1 360 100,50 and 1 671 300 share 3 031 400,50 by the main rule.
+void TestFord::sampleCaseDocumentsPrintAmountsWhole_data()
+{
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("Bodelningsavtal")
+        << "Bodelningsavtal.rtf"
+        << QStringList{
+               QString::fromUtf8("Sparkonto Handelsbanken\t142\u00a0501"),
+               QString::fromUtf8("Summa\t2\u00a0352\u00a0501"),
+               QString::fromUtf8("Tillgångar totalt\t7\u00a0968\u00a0801"),
+               QString::fromUtf8("Bolån SBAB, villan\t2\u00a0400\u00a0000"),
+               QString::fromUtf8("Skulder totalt\t3\u00a0632\u00a0400"),
+               QString::fromUtf8("Netto att dela (lägst 0)\t1\u00a0360\u00a0101\t1\u00a0671\u00a0300"),
+               QString::fromUtf8("Netto\t1\u00a0050\u00a0000\t255\u00a0000"),
+               QString::fromUtf8("Skuldtäckning"),
+               QString::fromUtf8("Netto gg\t0\t0"),
+               QString::fromUtf8("Gemensamt netto gg\t3\u00a0031\u00a0401"),
+               QString::fromUtf8("Andel vid bodelningen\t1\u00a0515\u00a0700\t1\u00a0515\u00a0700"),
+               QString::fromUtf8("Ska erhålla totalt\t2\u00a0565\u00a0700\t1\u00a0770\u00a0700")};
+    // Minutes 240,5 and an outlay of 1 234,50 print rounded; an outlay of 0 prints nothing.
+    QTest::newRow("Tidredovisning")
+        << "Tidredovisning.rtf"
+        << QStringList{QString::fromUtf8("Timtaxa: 1\u00a0250 kr per timme."),
+                       QString::fromUtf8("2024-10-02\tMöte med parterna\t90\t\t1\u00a0875"),
+                       QString::fromUtf8("2024-10-09\tBodelningsavtal\t241\t1\u00a0235\t6\u00a0245"),
+                       QString::fromUtf8("Summa\t\t\t\t8\u00a0120")};
+}
+
+void TestFord::sampleCaseDocumentsPrintAmountsWhole()
+{
+    QFETCH(QString, templ);
+    QFETCH(QStringList, expected);
+    TMergeFixture fx(
+        QStringLiteral("INSERT INTO Tid (ID, Datum, Atgard, Taxa, Minuter, Utlagg, Summa) VALUES "
+                       "(90, '2024-10-02', 'Möte med parterna', 1250, 90, 0, 1875), "
+                       "(91, '2024-10-09', 'Bodelningsavtal', 1250, 240.5, 1234.5, 6245);"),
+        {"Timtaxa=1250"}, QStringLiteral(SKIFTRA_PROGRAM_DIR "/exempel.skf"));
+    const QString doc = MergeDocument(fx, QStringLiteral(SKIFTRA_PROGRAM_DIR "/Mallar/Skiftra/") + templ);
+    QCOMPARE(fx.Messages(), QStringList());
+    const QStringList lines = BodyText(doc).split(QLatin1Char('\n'));
+    qsizetype at = 0;
+    for (const QString& line : expected) {
+        const qsizetype found = lines.indexOf(line, at);
+        QVERIFY2(found >= 0, qPrintable(QStringLiteral("no line \"%1\" after line %2 in:\n%3")
+                                            .arg(line)
+                                            .arg(at)
+                                            .arg(lines.join(QLatin1Char('\n')))));
+        at = found + 1;
+    }
 }
 
 int main(int argc, char** argv)

@@ -102,8 +102,8 @@ public:
         window->OpenDatabase(file);
         QVERIFY(window->IsDatabaseOpen());
         QTRY_COMPARE(window->PageControl->currentIndex(), 1);
-        // The opening's own move through the tree has settled, however slowly its timer comes.
-        QTest::qWait(80);
+        // The opening's own move through the tree waits on the page-change timer, started before
+        // the open returns; the move has settled once the timer has run.
         QTRY_VERIFY(!window->TreeChangeDelay->isActive());
     }
 };

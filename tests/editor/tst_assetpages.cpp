@@ -177,6 +177,81 @@ private slots:
         QCOMPARE(W.Dialogs->Calls.size(), 0);
     }
 
+    // An amount entered and left without typing, by Tab or by a click in the list, keeps the figure
+    // the file holds, to the last bit; the next move through the tree saves nothing else.
+    void untouchedAmountKept_data()
+    {
+        QTest::addColumn<bool>("assets");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("byClick");
+        for (bool assets : {true, false})
+            for (const char* amount : {"150000.5", "0.5", "2.5", "-1.5", "1234567"})
+                for (bool byClick : {false, true})
+                    QTest::addRow("%s %s, %s", assets ? "asset" : "debt", amount, byClick ? "click" : "Tab")
+                        << assets << QString::fromLatin1(amount) << byClick;
+    }
+    void untouchedAmountKept()
+    {
+        QFETCH(bool, assets);
+        QFETCH(QString, amount);
+        QFETCH(bool, byClick);
+        W.openCase(ListCase + QStringLiteral("UPDATE %1 SET %2 = %3 WHERE ID IN (11, 21);")
+                                  .arg(tableName(assets), amountName(assets), amount));
+        const QString stored =
+            QStringLiteral("SELECT group_concat(ID || ':' || typeof(%1) || ':' || quote(%1), "
+                           "';') FROM (SELECT * FROM %2 ORDER BY ID)")
+                .arg(amountName(assets), tableName(assets));
+        const QString before = W.fileValue(stored).toString();
+        W.go(assets ? 2 : 7);
+        TListPage* p = page(assets);
+        clickRow(assets, assets ? QStringLiteral("Bil") : QStringLiteral("Lån"));
+        QTest::mouseClick(p->DBEdit2, Qt::LeftButton);
+        QTRY_VERIFY(p->DBEdit2->hasFocus());
+        if (byClick) {
+            clickRow(assets, assets ? QStringLiteral("Båt") : QStringLiteral("Kort"));
+            QTRY_VERIFY(!p->DBEdit2->hasFocus());
+        } else {
+            QTest::keyClick(p->DBEdit2, Qt::Key_Tab);
+        }
+        QCOMPARE(table(assets)->State(), dsBrowse);
+        W.go(12);
+        QCOMPARE(W.Dialogs->Calls.size(), 0);
+        QCOMPARE(W.fileValue(stored).toString(), before);
+    }
+
+    // The sample case's assets, each amount whole and grouped in threes as the list shows it, and
+    // their sum; the fraction of the savings account rounds half away from zero.
+    void sampleCaseAmountsWhole()
+    {
+        W.File = W.Fx.InData(QStringLiteral("exempel.skf"));
+        TEditorFixture::MakeCase(W.File, QString(), QStringLiteral(SKIFTRA_PROGRAM_DIR "/exempel.skf"));
+        W.F->OpenDatabase(W.File);
+        QVERIFY(W.F->IsDatabaseOpen());
+        QTRY_VERIFY(!W.F->TreeChangeDelay->isActive());
+        W.go(2);
+        TListPage* p = page(true);
+        QStringList shown;
+        for (int row = 0; row < p->DBGrid->model()->rowCount(); ++row)
+            shown << p->DBGrid->model()->index(row, 0).data().toString() + QStringLiteral(" | ") +
+                         p->DBGrid->model()->index(row, 1).data().toString();
+        shown.sort();
+        // The locale's thousands separator is the no-break space.
+        QStringList expected = {
+            "Villa, Uppsala Norrby 4:17 | 3\u00a0850\u00a0000",
+            "Bostadsrätt, Sysslomansgatan 14 | 2\u00a0150\u00a0000",
+            "Volvo V60 2019, ABC 123 | 185\u00a0000",
+            "Bohag och inventarier | 60\u00a0000",
+            "Sparkonto Handelsbanken | 142\u00a0501",
+            "Aktiedepå Avanza | 96\u00a0300",
+            "Sommarstuga, Öregrund (gåva med villkor om enskild egendom) | 1\u00a0200\u00a0000",
+            "Segelbåt Albin Vega | 75\u00a0000",
+            "Pensionssparande IPS | 210\u00a0000"};
+        expected.sort();
+        QCOMPARE(shown, expected);
+        // 7 968 800,5 in all.
+        QCOMPARE(p->EditSum->text(), QStringLiteral("7\u00a0968\u00a0801"));
+    }
+
     // The owner lists and the class nodes take the parties' call names.
     void ownerLists()
     {

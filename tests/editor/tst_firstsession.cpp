@@ -467,7 +467,6 @@ private slots:
         mru.write(File.toUtf8() + "\r\n");
         mru.close();
         F.reset();
-        QTest::qWait(100);
         makeWindow(false);
         TStartLink* link = F->FrameStart1->StartLabel1;
         QTRY_COMPARE(link->text(), QStringLiteral("exempel.skf"));

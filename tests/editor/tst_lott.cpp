@@ -226,6 +226,8 @@ class TestLott : public QObject
     //   divide:N=a,b   the same with the amounts typed into the lines
     //   settle         settle with the proposed amount
     //   settle:Amount  settle with the amount typed
+    //   settle:-       settle with the proposed amount, entered and left untouched first
+    //   divide:N=-     divide into N parts, the proposed amounts entered and left untouched first
     //   remove         the remove button
     //   text:Text      change the row's text
     void step(const QString& s)
@@ -254,6 +256,20 @@ class TestLott : public QObject
                 QVERIFY(d);
                 d->Edit1->setText(arg.section(QLatin1Char('='), 0, 0));
                 QTest::mouseClick(d->ButtonDivide, Qt::LeftButton);
+                if (arg.section(QLatin1Char('='), 1) == QLatin1String("-")) {
+                    // The first amount clicked, entered with F2 and left by Tab, which enters the
+                    // next one, left by the click on OK; nothing typed.
+                    QTRY_VERIFY((d->activateWindow(), QApplication::activeWindow() == d));
+                    const QRect cell = d->DivideList->visualItemRect(d->DivideList->item(1, 1));
+                    QTest::mouseClick(d->DivideList->viewport(), Qt::LeftButton, {}, cell.center());
+                    QCOMPARE(d->DivideList->currentItem(), d->DivideList->item(1, 1));
+                    QTest::keyClick(d->DivideList, Qt::Key_F2);
+                    QTRY_VERIFY(d->DivideList->viewport()->findChild<QLineEdit*>());
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    QVERIFY(d->ButtonOK->isEnabled());
+                    QTest::mouseClick(d->ButtonOK, Qt::LeftButton);
+                    return;
+                }
                 const QStringList amounts =
                     arg.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
                 for (int i = 0; i < amounts.size(); ++i) {
@@ -281,11 +297,20 @@ class TestLott : public QObject
                     QTest::keyClick(d->ButtonOK, Qt::Key_Return);
                     return;
                 }
-                // Typing goes where the focus is: the dialog must be the active window first, after
-                // the main window has taken its own activation from the click.
-                QTest::qWait(50);
-                d->activateWindow();
-                QVERIFY(QTest::qWaitForWindowActive(d));
+                if (arg == QLatin1String("-")) {
+                    // The amount entered by a click and left by a click on the next field; nothing
+                    // typed.
+                    QTRY_VERIFY((d->activateWindow(), QApplication::activeWindow() == d));
+                    QTest::mouseClick(d->EditValue, Qt::LeftButton);
+                    QTRY_VERIFY(d->EditValue->hasFocus());
+                    QTest::mouseClick(d->EditGivare, Qt::LeftButton);
+                    QTRY_VERIFY(d->EditGivare->hasFocus());
+                    QTest::mouseClick(d->ButtonOK, Qt::LeftButton);
+                    return;
+                }
+                // Typing goes where the focus is: the dialog must be the active window first, and
+                // the main window may take its activation back from the click that opened it.
+                QTRY_VERIFY((d->activateWindow(), QApplication::activeWindow() == d));
                 QTest::mouseClick(d->EditValue, Qt::LeftButton);
                 QVERIFY(d->EditValue->hasFocus());
                 d->EditValue->selectAll();
@@ -364,6 +389,18 @@ private slots:
                                                    "2 Anders Lind 0.00 0.00 0.00"}
                                     << QStringList{} << "";
         QTest::newRow("right after a transfer") << withOre << "T" << transferredLots << transferred << "dt";
+        // Classes 1 and 2 are party 1's, 3 and 4 party 2's, for debts as for assets. Andel: 180 of
+        // the common 360 besides each party's separate 180 and 360.
+        QTest::newRow("every class to its owner's lot")
+            << Asset(101, 1, "Bil", "100") + Asset(102, 2, "Arv", "200") + Asset(103, 3, "Båt", "300") +
+                   Asset(104, 4, "Aktier", "400") + Debt(201, 1, "Lån", "10") + Debt(202, 2, "Kort", "20") +
+                   Debt(203, 3, "Bolån", "30") + Debt(204, 4, "Skuld", "40")
+            << "T" << QStringList{"1 Karin Lind 360.00 270.00 0.00", "2 Anders Lind 540.00 630.00 0.00"}
+            << QStringList{"1001/101/1/1/Bil/100.00",   "1002/102/1/1/Arv/200.00",
+                           "1003/201/3/1/Lån/-10.00",   "1004/202/3/1/Kort/-20.00",
+                           "1005/103/1/2/Båt/300.00",   "1006/104/1/2/Aktier/400.00",
+                           "1007/203/3/2/Bolån/-30.00", "1008/204/3/2/Skuld/-40.00"}
+            << "t";
         QTest::newRow("f 1: unallocated 100, no lot above its share")
             << even << "T; lot:1; row:Bil; free"
             << QStringList{"1 Karin Lind 100.00 0.00 100.00", "2 Anders Lind 100.00 100.00 0.00"}
@@ -401,6 +438,24 @@ private slots:
             << transferred + QStringList{"1004/1004/7/2/Betalar till Karin Lind/50.00",
                                          "1005/1004/8/1/Betalning från Anders Lind/-50.00"}
             << "lt";
+        // Andel 150 000,50 each: the proposal, and every part, keep their fraction however the
+        // amounts were shown while entered.
+        QTest::newRow("settled with the amount entered untouched")
+            << Asset(101, 1, "Bil", "300001") + Asset(102, 3, "Båt", "0") << "T; lot:1; settle:-; lot:1"
+            << QStringList{"1 Karin Lind 150000.50 150000.50 0.00", "2 Anders Lind 150000.50 150000.50 0.00"}
+            << QStringList{"1001/101/1/1/Bil/300001.00", "1002/102/1/2/Båt/0.00",
+                           "1003/1003/7/1/Betalar till Anders Lind/-150000.50",
+                           "1004/1003/8/2/Betalning från Karin Lind/150000.50"}
+            << "dt";
+        QTest::newRow("divided with the amounts entered untouched")
+            << Asset(101, 1, "Bil", "150000.5") << "T; lot:1; row:Bil; free; divide:2=-"
+            << QStringList{"1 Karin Lind 75000.25 0.00 75000.25", "2 Anders Lind 75000.25 0.00 75000.25"}
+            << QStringList{"1002/101/2/0/Bil/75000.00", "1003/101/2/0/Bil/75000.50"} << "cvxt";
+        // Each line shows 617 284, a krona more than half: the parts still make up the whole.
+        QTest::newRow("odd amount divided with the amounts entered untouched")
+            << Asset(101, 1, "Bil", "1234567") << "T; lot:1; row:Bil; free; divide:2=-"
+            << QStringList{"1 Karin Lind 617283.50 0.00 617283.50", "2 Anders Lind 617283.50 0.00 617283.50"}
+            << QStringList{"1002/101/2/0/Bil/617284.00", "1003/101/2/0/Bil/617283.00"} << "cvxt";
         QTest::newRow("settlement removed by its received row")
             << withOre << "T; lot:2; settle; row:Betalning från Anders Lind; remove" << transferredLots
             << transferred << "lt";

@@ -201,6 +201,48 @@ private slots:
                  edit == QLatin1String("DBEdit6") ? 950000.0 : 970000.0);
     }
 
+    // A stored figure entered and left without typing, then OK: every figure of the row stays as the
+    // file holds it, to the last bit, fractions included.
+    void untouchedFiguresKept_data()
+    {
+        QTest::addColumn<QString>("control");
+        for (const char* control : {"DBEdit1", "DBEdit2", "DBEdit3", "DBEdit7", "DBEdit4", "DBEdit5",
+                                    "DBEdit6", "DBEdit8", "DBComboBox1"})
+            QTest::newRow(control) << QString::fromLatin1(control);
+    }
+    void untouchedFiguresKept()
+    {
+        QFETCH(QString, control);
+        // The fee is the percentage's share of the value, worked out as the dialog works it out.
+        openCase(QStringLiteral("INSERT INTO Hus (TillgID, Namn, Varde, Inkopspris, Forbattring, Lagfart, "
+                                "ArvodeProcent, Arvode, Uppskov, SkattProcent) VALUES (7, 'Berga 3:4', "
+                                "150000.5, 1234567.0, 0.5, 2.5, 12.5, 12.5 * 150000.5 / 100, -1.5, 27);"));
+        const QString row = QStringLiteral(
+            "SELECT group_concat(typeof(v) || ':' || quote(v), ' ') FROM (SELECT TillgID AS v FROM "
+            "Hus UNION ALL SELECT Namn FROM Hus UNION ALL SELECT Varde FROM Hus UNION ALL SELECT "
+            "Inkopspris FROM Hus UNION ALL SELECT Forbattring FROM Hus UNION ALL SELECT Lagfart "
+            "FROM Hus UNION ALL SELECT ArvodeProcent FROM Hus UNION ALL SELECT Arvode FROM Hus "
+            "UNION ALL SELECT Uppskov FROM Hus UNION ALL SELECT SkattProcent FROM Hus)");
+        const QString before = fileValue(row).toString();
+        QCOMPARE(before, QStringLiteral("integer:7 text:'Berga 3:4' real:150000.5 real:1234567.0 real:0.5 "
+                                        "real:2.5 real:12.5 real:18750.0625 real:-1.5 integer:27"));
+        showDialog(7, 100000.5, QStringLiteral("Villan"));
+        auto* widget = D->findChild<QWidget*>(control);
+        QVERIFY2(widget, qPrintable(control));
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, widget->height() / 2));
+        // The tax list opens on the click; closed unchanged, it keeps the focus.
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        QTRY_VERIFY(widget->hasFocus());
+        QTest::keyClick(widget, Qt::Key_Tab);
+        QTRY_VERIFY(!widget->hasFocus());
+        QTest::mouseClick(D->ButtonOK, Qt::LeftButton);
+        QCOMPARE(Dialogs->Calls.size(), 0);
+        QVERIFY(!D->isVisible());
+        QCOMPARE(D->result(), int(QDialog::Accepted));
+        QCOMPARE(fileValue(row).toString(), before);
+    }
+
     // A figure out of range or too large is refused with a box naming it; the results stay as they
     // were, and nothing that is no finite number reaches the file.
     void refusedFigures_data()

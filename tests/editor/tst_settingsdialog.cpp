@@ -587,6 +587,42 @@ private slots:
         QCOMPARE(Stored(key), std::optional<QString>("/srv/vald mapp"));
     }
 
+    // The basic amount entered and left without typing, by Tab or by a click on another field,
+    // then OK: the file keeps the amount it held.
+    void untouchedAmountKept_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("byClick");
+        for (const char* amount : {"1234567", "57300", "-5", "0"})
+            for (bool byClick : {false, true})
+                QTest::addRow("%s, %s", amount, byClick ? "click" : "Tab")
+                    << QString::fromLatin1(amount) << byClick;
+    }
+    void untouchedAmountKept()
+    {
+        QFETCH(QString, amount);
+        QFETCH(bool, byClick);
+        WriteIni("Basbelopp=" + amount.toLatin1() + "\r\n");
+        TRecordingDialogs dialogs;
+        TFormSettings dialog;
+        ShowActive(&dialog);
+        QTest::mouseClick(dialog.EditBasbelopp, Qt::LeftButton);
+        QTRY_VERIFY(dialog.EditBasbelopp->hasFocus());
+        if (byClick)
+            QTest::mouseClick(dialog.CheckBoxEnter, Qt::LeftButton, {},
+                              QPoint(2, dialog.CheckBoxEnter->height() / 2));
+        else
+            QTest::keyClick(dialog.EditBasbelopp, Qt::Key_Tab);
+        QTRY_VERIFY(!dialog.EditBasbelopp->hasFocus());
+        if (byClick)
+            QTest::mouseClick(dialog.CheckBoxEnter, Qt::LeftButton, {},
+                              QPoint(2, dialog.CheckBoxEnter->height() / 2));
+        QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialogs.Messages().size(), 0);
+        QCOMPARE(Stored("Basbelopp"), std::optional<QString>(amount));
+    }
+
     // An amount that is no number, still being typed when OK is pressed (Enter, or a click),
     // keeps the dialog open with the field's error and writes nothing; once mended, OK stores it.
     void unreadableAmountRefusedByOk_data()

@@ -510,6 +510,65 @@ private slots:
             QCOMPARE(fileValue(QStringLiteral("SELECT Summa FROM Tid WHERE ID = %1").arg(11 + row)),
                      minutes[row] * (marked.contains(row) ? 20 : 10));
         QCOMPARE(markedRows(), marked);
+    // A stored date or figure entered and left without typing, by Tab or by a click on another
+    // row, keeps what the file holds to the last bit once the window has closed; so does the
+    // rate entered and left the same way.
+    void untouchedValuesKept_data()
+    {
+        QTest::addColumn<int>("column"); // -1: the rate
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("byClick");
+        for (bool byClick : {false, true}) {
+            const char* how = byClick ? "click" : "Tab";
+            QTest::addRow("date, %s", how) << 0 << "2024-03-05" << byClick;
+            QTest::addRow("date with a time, %s", how) << 0 << "2024-03-05T13:45:00" << byClick;
+            QTest::addRow("minutes, %s", how) << 2 << "2024-03-05" << byClick;
+            QTest::addRow("outlay, %s", how) << 3 << "2024-03-05" << byClick;
+            QTest::addRow("amount, %s", how) << 4 << "2024-03-05" << byClick;
+            QTest::addRow("rate, %s", how) << -1 << "2024-03-05" << byClick;
+        }
+    }
+    void untouchedValuesKept()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, date);
+        QFETCH(bool, byClick);
+        // The amount is not the one the rate would give: it was stored so, and stays so.
+        openLog(1250,
+                QStringLiteral("INSERT INTO Tid (ID, Datum, Atgard, Taxa, Minuter, Utlagg, Summa) VALUES "
+                               "(11, '%1', 'Möte', 1234567, 90.5, 150000.5, 2.5), "
+                               "(12, '2024-03-06', 'Brev', 0.5, 30, NULL, 1234567);")
+                    .arg(date));
+        const QString row = QStringLiteral(
+            "SELECT group_concat(typeof(Datum) || ':' || quote(Datum) || ' ' || typeof(Taxa) || ':' || "
+            "quote(Taxa) || "
+            "' ' || typeof(Minuter) || ':' || quote(Minuter) || ' ' || typeof(Utlagg) || ':' || "
+            "quote(Utlagg) || ' ' "
+            "|| typeof(Summa) || ':' || quote(Summa), '; ') FROM (SELECT * FROM Tid ORDER BY ID)");
+        const QString before = TEditorFixture::Value(file, row).toString();
+        QWidget* entered = nullptr;
+        if (column < 0) {
+            entered = form->NumericEditTimTaxa;
+            QTest::mouseClick(entered, Qt::LeftButton);
+        } else {
+            const QRect r = grid()->visualRect(cell(0, column));
+            QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, r.center());
+            QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+            entered = QApplication::focusWidget();
+        }
+        QTRY_VERIFY(entered->hasFocus());
+        if (byClick) {
+            const QRect r = grid()->visualRect(cell(1, 1));
+            QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, r.center());
+        } else {
+            QTest::keyClick(entered, Qt::Key_Tab);
+        }
+        QTRY_VERIFY(!entered->hasFocus());
+        form->Avsluta1->trigger();
+        QVERIFY(!form->isVisible());
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(TEditorFixture::Value(file, row).toString(), before);
+        QCOMPARE(AppSettings->GetTimtaxa(), 1250);
     }
 
     // The rate is read when the window opens and stored when it closes, for every case.

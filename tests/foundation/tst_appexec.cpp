@@ -6,6 +6,7 @@
 #include <memory>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QTest>
 #include <xcb/xcb.h>
 
@@ -210,6 +211,7 @@ private slots:
         QFETCH(int, state);
         QFETCH(QStringList, requests);
         xcb_connection_t* manager = xcb_connect(nullptr, nullptr);
+        const auto disconnect = qScopeGuard([manager] { xcb_disconnect(manager); });
         QVERIFY(!xcb_connection_has_error(manager));
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(manager)).data->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -238,25 +240,32 @@ private slots:
             return text;
         };
         QStringList got;
-        QTest::qWait(300);
-        free(xcb_get_input_focus_reply(manager, xcb_get_input_focus(manager), nullptr));
-        while (xcb_generic_event_t* e = xcb_poll_for_event(manager)) {
-            if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
-                const auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
-                const QString type = name(m->type);
-                if (m->window == window && (type == "WM_CHANGE_STATE" || type == "_NET_WM_STATE")) {
-                    QString line = type + QLatin1Char(' ') + QString::number(m->data.data32[0]);
-                    if (type == "_NET_WM_STATE")
-                        line += QLatin1Char(' ') + name(m->data.data32[1]) + QLatin1Char(' ') +
-                                name(m->data.data32[2]) + QLatin1Char(' ') +
-                                QString::number(m->data.data32[3]);
-                    got << line;
+        // Every event that has reached the listener, after a round trip that lets the server hand
+        // over what it holds for it.
+        const auto received = [&] {
+            free(xcb_get_input_focus_reply(manager, xcb_get_input_focus(manager), nullptr));
+            while (xcb_generic_event_t* e = xcb_poll_for_event(manager)) {
+                if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                    const auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+                    const QString type = name(m->type);
+                    if (m->window == window && (type == "WM_CHANGE_STATE" || type == "_NET_WM_STATE")) {
+                        QString line = type + QLatin1Char(' ') + QString::number(m->data.data32[0]);
+                        if (type == "_NET_WM_STATE")
+                            line += QLatin1Char(' ') + name(m->data.data32[1]) + QLatin1Char(' ') +
+                                    name(m->data.data32[2]) + QLatin1Char(' ') +
+                                    QString::number(m->data.data32[3]);
+                        got << line;
+                    }
                 }
+                free(e);
             }
-            free(e);
-        }
-        xcb_disconnect(manager);
-        QCOMPARE(got, requests);
+            return got;
+        };
+        // Where no request is to come there is nothing to wait for: the time lets one that should
+        // not be sent arrive.
+        if (requests.isEmpty())
+            QTest::qWait(300);
+        QTRY_COMPARE(received(), requests);
     }
 
     void TwoQuickStartsBeforeAWindowStartTwoCopies()
