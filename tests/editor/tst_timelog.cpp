@@ -510,6 +510,8 @@ private slots:
             QCOMPARE(fileValue(QStringLiteral("SELECT Summa FROM Tid WHERE ID = %1").arg(11 + row)),
                      minutes[row] * (marked.contains(row) ? 20 : 10));
         QCOMPARE(markedRows(), marked);
+    }
+
     // A stored date or figure entered and left without typing, by Tab or by a click on another
     // row, keeps what the file holds to the last bit once the window has closed; so does the
     // rate entered and left the same way.
