@@ -242,9 +242,11 @@ void TSqlDatabase::CheckWritable()
     } catch (const ESqliteError& e) {
         if (!sqlite3_get_autocommit(FHandle))
             sqlite3_exec(FHandle, "ROLLBACK", nullptr, nullptr, nullptr);
+        // A full disk or a failing write is no lasting state of the file: the save that meets it
+        // reports it, and the case can still be read meanwhile.
         const int code = e.Code();
         if (code != SQLITE_READONLY && code != SQLITE_CANTOPEN && code != SQLITE_PERM)
-            throw;
+            return;
         const QString folder = QFileInfo(FFileName).absolutePath();
         throw EDatabaseError(QStringLiteral("Filen \"%1\" kan inte ändras: filen eller mappen \"%2\" är "
                                             "skrivskyddad. (SQLite: %3)")

@@ -101,7 +101,8 @@ public:
     // Proves that a change can be written: one is made in a transaction and rolled back, so that
     // the rollback journal is created beside the file as every save creates it. A folder where
     // no journal can be created raises EDatabaseError (dbeReadOnlyFile) naming the folder; the file
-    // is left byte for byte as it was.
+    // is left byte for byte as it was. A write that fails otherwise (a full disk) raises nothing:
+    // that is no lasting state of the file, and the save that meets it reports it.
     void CheckWritable();
 
     // Runs a text of statements without parameters (a schema, PRAGMAs).
