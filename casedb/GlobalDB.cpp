@@ -320,8 +320,8 @@ int StoredVersion(TSqlDatabase& db)
 }
 
 // Amounts are stored as floating-point numbers (or not at all) and property classes as the whole
-// numbers 1 to 4. Anything else was not written by the program, and the sums, which read it as
-// SQL does, would disagree with the lists, which show it as it stands.
+// numbers 1 to 4 (or not at all). Anything else was not written by the program, and the sums, which read it
+// as SQL does, would disagree with the lists, which show it as it stands.
 void CheckStoredValues(TSqlDatabase& db, const QString& FileName)
 {
     for (const TTableDef& t : CaseTables()) {
@@ -331,7 +331,9 @@ void CheckStoredValues(TSqlDatabase& db, const QString& FileName)
                 wrong << QStringLiteral("typeof(%1) NOT IN ('real', 'null')").arg(c.name());
         const bool classed = t.indexOf(u"ESlagID") >= 0;
         if (classed)
-            wrong << QStringLiteral("typeof(ESlagID) <> 'integer' OR ESlagID NOT BETWEEN 1 AND 4");
+            // No class at all is what a conversion leaves for an older file without the column.
+            wrong << QStringLiteral(
+                "typeof(ESlagID) NOT IN ('integer', 'null') OR ESlagID NOT BETWEEN 1 AND 4");
         if (wrong.isEmpty())
             continue;
         TSqlStatement find(db,

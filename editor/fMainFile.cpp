@@ -445,6 +445,13 @@ void TFormMain::ConvertDatabase()
     DM->ADOConnectionConv->Close();
 
     VerifyConvertedFile(workCopy);
+    {
+        // The old file's values went into the template's columns as they stood: amounts and classes
+        // that the program does not store refuse the case before the copy replaces it.
+        TSqlDatabase converted;
+        converted.Open(workCopy);
+        CheckCaseFile(converted, DatabaseName);
+    }
     // The converted case keeps the access rights of the case file it replaces: the copy takes the
     // work copy's, which are those of a new file.
     QFile::setPermissions(workCopy, QFile::permissions(DatabaseName));

@@ -469,12 +469,14 @@ private slots:
                                 << QStringLiteral("Tillg");
         QTest::newRow("slag 0") << asset.arg(QStringLiteral("0"), QStringLiteral("1000"))
                                 << QStringLiteral("Tillg");
-        QTest::newRow("slag NULL") << asset.arg(QStringLiteral("NULL"), QStringLiteral("1000"))
-                                   << QStringLiteral("Tillg");
         QTest::newRow("slag 1,5") << asset.arg(QStringLiteral("1.5"), QStringLiteral("1000"))
                                   << QStringLiteral("Tillg");
         QTest::newRow("slag som text")
             << asset.arg(QStringLiteral("'gg'"), QStringLiteral("1000")) << QStringLiteral("Tillg");
+        // An older file is converted into a copy first: the copy is checked before it replaces the case.
+        QTest::newRow("slag 7 i äldre fil") << asset.arg(QStringLiteral("7"), QStringLiteral("1000")) +
+                                                   QStringLiteral("; UPDATE System SET Version = 1099")
+                                            << QStringLiteral("Tillg");
         QTest::newRow("text i en skulds Belopp")
             << QStringLiteral(
                    "INSERT INTO Skuld (ID, ESlagID, Skuld, Belopp) VALUES (20, 3, 'Lån', '12 000')")
