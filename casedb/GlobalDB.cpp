@@ -320,8 +320,9 @@ int StoredVersion(TSqlDatabase& db)
 }
 
 // Amounts are stored as floating-point numbers (or not at all) and property classes as the whole
-// numbers 1 to 4 (or not at all). Anything else was not written by the program, and the sums, which read it
-// as SQL does, would disagree with the lists, which show it as it stands.
+// numbers 1 to 4 (or not at all: a conversion leaves no class for an older file without the column).
+// Anything else was not written by the program, and the sums, which read it as SQL does, would
+// disagree with the lists, which show it as it stands.
 void CheckStoredValues(TSqlDatabase& db, const QString& FileName)
 {
     for (const TTableDef& t : CaseTables()) {
@@ -331,7 +332,6 @@ void CheckStoredValues(TSqlDatabase& db, const QString& FileName)
                 wrong << QStringLiteral("typeof(%1) NOT IN ('real', 'null')").arg(c.name());
         const bool classed = t.indexOf(u"ESlagID") >= 0;
         if (classed)
-            // No class at all is what a conversion leaves for an older file without the column.
             wrong << QStringLiteral(
                 "typeof(ESlagID) NOT IN ('integer', 'null') OR ESlagID NOT BETWEEN 1 AND 4");
         if (wrong.isEmpty())

@@ -58,9 +58,9 @@ void CheckCaseFileIntegrity(TSqlDatabase& db, const QString& FileName);
 // statements of the file's own (dbeForeignFile, "ingen skiftrafil"); a version above the program's
 // (naming both); and in a file of the current version, tables or indexes of another shape than a
 // case's (dbeForeignFile), or amounts and property classes that the program does not store (text,
-// blobs, classes other than 1 to 4; an empty class is what a conversion leaves), which would count otherwise
-// in the sums than in the lists (DamagedCaseFileText naming the table). An older file is converted by its
-// tables' column names, so its tables may differ.
+// blobs, classes other than 1 to 4; an empty class is what a conversion leaves), which would count
+// otherwise in the sums than in the lists (DamagedCaseFileText naming the table). An older file is
+// converted by its tables' column names, so its tables may differ.
 int CheckCaseFile(TSqlDatabase& db, const QString& FileName);
 
 // The same for the address book: damage, statements of the file's own, tables of another shape
