@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <limits>
 #include <QFile>
 #include <QFileInfo>
@@ -130,24 +131,268 @@ bool IsRegularFile(const QString& FileName)
     return ::stat(Native(FileName).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-QString DamagedCaseFileText(const QString& FileName)
+TCaseFileStepHook CaseFileStepHook = nullptr;
+
+void CaseFileStep(const char* Step)
 {
-    return QStringLiteral("Filen \"%1\" är skadad och kan inte användas som skiftra.").arg(FileName);
+    if (CaseFileStepHook)
+        CaseFileStepHook(Step);
 }
 
-void CheckCaseFileIntegrity(TSqlDatabase& db, const QString& FileName)
+QString DamagedCaseFileText(const QString& FileName, const QString& Detail)
 {
-    QString result;
+    if (Detail.isEmpty())
+        return QStringLiteral("Filen \"%1\" är skadad och kan inte användas som skiftra.").arg(FileName);
+    return QStringLiteral("Filen \"%1\" är skadad och kan inte användas som skiftra: %2.")
+        .arg(FileName, Detail);
+}
+
+namespace {
+
+// Whether SQLite's integrity check finds the open database whole. An index that disagrees with its
+// table, which the lighter quick check does not look for, counts as damage: the sums are read from
+// the index and the lists from the table.
+bool IsWhole(TSqlDatabase& db)
+{
     try {
         // The first row says "ok" when nothing is wrong; otherwise the rows describe the damage.
-        result = db.SelectValue(QStringLiteral("PRAGMA quick_check(1)")).toString();
+        return db.SelectValue(QStringLiteral("PRAGMA integrity_check(1)")).toString() == QLatin1String("ok");
     } catch (const ESqliteError& e) {
         // Damage so severe that the check itself cannot read past it.
         if (e.Code() != SQLITE_CORRUPT && e.Code() != SQLITE_NOTADB && e.Code() != SQLITE_IOERR)
             throw;
+        return false;
     }
-    if (result != QLatin1String("ok"))
+}
+
+// Schema text compared without the blanks, quotes and letter case that do not change its meaning.
+QString NormalizedSql(const QString& sql)
+{
+    QString result;
+    for (const QChar c : sql)
+        if (!c.isSpace() && c != QLatin1Char('"') && c != QLatin1Char('`') && c != QLatin1Char('[') &&
+            c != QLatin1Char(']'))
+            result += c.toUpper();
+    return result;
+}
+
+const TTableDef* FindTable(const std::vector<TTableDef>& tables, const QString& name)
+{
+    for (const TTableDef& t : tables)
+        if (name.compare(t.name(), Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+// The statement that makes the program's own table. The counter table is reached by the position of
+// its columns only, so there the file's own names stand in for the program's.
+QString OwnTableSql(TSqlDatabase& db, const TTableDef& def)
+{
+    if (def.name() != QLatin1String("System"))
+        return def.createSql();
+    TTableDef named = def;
+    TSqlStatement info(db, QStringLiteral("SELECT name FROM pragma_table_xinfo('System') ORDER BY cid"));
+    QStringList names;
+    while (info.Step())
+        names << info.ColumnValue(0).toString();
+    if (names.size() != qsizetype(def.Columns.size()))
+        return def.createSql();
+    std::vector<QByteArray> keep;
+    keep.reserve(named.Columns.size());
+    for (size_t i = 0; i < named.Columns.size(); ++i) {
+        keep.push_back(names[qsizetype(i)].toUtf8());
+        named.Columns[i].Name = keep.back().constData();
+    }
+    return named.createSql();
+}
+
+// What makes a table of the file differ from the program's own, in the user's words.
+QString TableDifference(TSqlDatabase& db, const TTableDef& def)
+{
+    QStringList names, types;
+    {
+        TSqlStatement info(db, QStringLiteral("SELECT name, type FROM pragma_table_xinfo(?) ORDER BY cid"));
+        info.BindAll({def.name()});
+        while (info.Step()) {
+            names << info.ColumnValue(0).toString();
+            types << info.ColumnValue(1).toString();
+        }
+    }
+    const QString table = def.name();
+    for (const TColumnDef& c : def.Columns) {
+        const auto found = std::find_if(names.begin(), names.end(), [&](const QString& n) {
+            return n.compare(c.name(), Qt::CaseInsensitive) == 0;
+        });
+        if (found == names.end())
+            return QStringLiteral("tabellen %1 saknar fältet %2").arg(table, c.name());
+        const QString type = types[found - names.begin()];
+        if (type.compare(c.declaredType(), Qt::CaseInsensitive) != 0)
+            return QStringLiteral("fältet %2 i tabellen %1 har typen %3 i stället för %4")
+                .arg(table, c.name(), type.isEmpty() ? QStringLiteral("(ingen)") : type, c.declaredType());
+    }
+    for (const QString& n : names)
+        if (def.indexOf(n) < 0)
+            return QStringLiteral("tabellen %1 har fältet %2, som inte hör dit").arg(table, n);
+    return QStringLiteral("tabellen %1 är inte uppbyggd som programmets egen").arg(table);
+}
+
+// Refuses what in a file's schema would run statements of the file's own (triggers, views, virtual
+// tables), and, when exact, every table and index that the program's own file of this kind does not
+// have in just that shape, and, when complete, a table of its that is missing. SQLite's own tables
+// (automatic indexes, statistics) are its business.
+void CheckSchema(TSqlDatabase& db, const std::vector<TTableDef>& tables, bool exact, bool complete,
+                 const std::function<QString(const QString&)>& refuse)
+{
+    struct TEntry
+    {
+        QString Type, Name, Table, Sql;
+    };
+    std::vector<TEntry> entries;
+    {
+        TSqlStatement list(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"));
+        while (list.Step())
+            entries.push_back({list.ColumnValue(0).toString(), list.ColumnValue(1).toString(),
+                               list.ColumnValue(2).toString(), list.ColumnValue(3).toString()});
+    }
+    auto fail = [&](const QString& what) {
+        throw EDatabaseError(refuse(what), dbeForeignFile);
+    };
+    for (const TEntry& e : entries) {
+        if (e.Name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            continue;
+        if (e.Type == QLatin1String("trigger"))
+            fail(QStringLiteral("den innehåller utlösaren (trigger) %1, som skulle ändra data på egen hand")
+                     .arg(e.Name));
+        if (e.Type == QLatin1String("view"))
+            fail(QStringLiteral("den innehåller vyn %1").arg(e.Name));
+        if (e.Type == QLatin1String("table") &&
+            NormalizedSql(e.Sql).startsWith(QLatin1String("CREATEVIRTUAL")))
+            fail(QStringLiteral("den innehåller den virtuella tabellen %1").arg(e.Name));
+        if (!exact)
+            continue;
+        const TTableDef* def = FindTable(tables, e.Table);
+        if (!def)
+            fail(QStringLiteral("den innehåller tabellen %1, som inte hör dit").arg(e.Table));
+        if (e.Type == QLatin1String("table")) {
+            if (NormalizedSql(e.Sql) != NormalizedSql(OwnTableSql(db, *def)))
+                fail(TableDifference(db, *def));
+        } else if (e.Type == QLatin1String("index")) {
+            const QStringList own = def->schemaSql().mid(1);
+            const bool known = std::any_of(own.begin(), own.end(), [&](const QString& sql) {
+                return NormalizedSql(sql) == NormalizedSql(e.Sql);
+            });
+            if (!known)
+                fail(QStringLiteral("den innehåller indexet %1, som inte hör dit").arg(e.Name));
+        }
+    }
+    if (!exact || !complete)
+        return;
+    for (const TTableDef& t : tables) {
+        const bool present = std::any_of(entries.begin(), entries.end(), [&](const TEntry& e) {
+            return e.Type == QLatin1String("table") && e.Name.compare(t.name(), Qt::CaseInsensitive) == 0;
+        });
+        if (!present)
+            fail(QStringLiteral("tabellen %1 saknas").arg(t.name()));
+    }
+}
+
+QString CaseRefusal(const QString& FileName, const QString& what)
+{
+    return QStringLiteral("Filen \"%1\" är ingen skiftrafil: %2. Filen har inte ändrats.")
+        .arg(FileName, what);
+}
+
+// The version in the counter row, reached by its position like every column of that row.
+int StoredVersion(TSqlDatabase& db)
+{
+    TSqlStatement row(db, QStringLiteral("SELECT * FROM System LIMIT 1"));
+    if (!row.Step() || row.ColumnCount() < 3)
+        return 0;
+    const QVariant value = row.ColumnValue(2);
+    if (value.typeId() == QMetaType::Double)
+        return int(std::clamp(value.toDouble(), double(std::numeric_limits<int>::min()),
+                              double(std::numeric_limits<int>::max())));
+    bool ok = false;
+    const qlonglong v = value.toLongLong(&ok);
+    if (!ok)
+        return 0;
+    return int(std::clamp<qlonglong>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// Amounts are stored as floating-point numbers (or not at all) and property classes as the whole
+// numbers 1 to 4 (or not at all: a conversion leaves no class for an older file without the column).
+// Anything else was not written by the program, and the sums, which read it as SQL does, would
+// disagree with the lists, which show it as it stands.
+void CheckStoredValues(TSqlDatabase& db, const QString& FileName)
+{
+    for (const TTableDef& t : CaseTables()) {
+        QStringList wrong;
+        for (const TColumnDef& c : t.Columns)
+            if (c.Type == TColumnType::Double)
+                wrong << QStringLiteral("typeof(%1) NOT IN ('real', 'null')").arg(c.name());
+        const bool classed = t.indexOf(u"ESlagID") >= 0;
+        if (classed)
+            wrong << QStringLiteral(
+                "typeof(ESlagID) NOT IN ('integer', 'null') OR ESlagID NOT BETWEEN 1 AND 4");
+        if (wrong.isEmpty())
+            continue;
+        TSqlStatement find(db,
+                           QStringLiteral("SELECT quote(%1) FROM %2 WHERE %3 LIMIT 1")
+                               .arg(t.Columns.front().name(), t.name(), wrong.join(QStringLiteral(" OR "))));
+        if (find.Step())
+            throw EDatabaseError(DamagedCaseFileText(
+                FileName,
+                QStringLiteral("tabellen %1 har %2 som programmet inte sparar (posten med %3 %4)")
+                    .arg(t.name(),
+                         classed ? QStringLiteral("belopp eller egendomsslag") : QStringLiteral("belopp"),
+                         t.Columns.front().name(), find.ColumnValue(0).toString())));
+    }
+}
+
+} // namespace
+
+void CheckCaseFileIntegrity(TSqlDatabase& db, const QString& FileName)
+{
+    if (!IsWhole(db))
         throw EDatabaseError(DamagedCaseFileText(FileName));
+}
+
+int CheckCaseFile(TSqlDatabase& db, const QString& FileName)
+{
+    CheckCaseFileIntegrity(db, FileName);
+    const auto refuse = [&](const QString& what) {
+        return CaseRefusal(FileName, what);
+    };
+    // Nothing of the file is read as a table before it is known that reading runs no statement of its.
+    CheckSchema(db, CaseTables(), false, false, refuse);
+    const int version = StoredVersion(db);
+    if (version > CaseFileVersion)
+        throw EDatabaseError(
+            QStringLiteral(
+                "Filen \"%1\" är gjord av en nyare version av programmet: den har version %2, och "
+                "det här programmet läser skiftror till och med version %3. Filen har inte ändrats.")
+                .arg(FileName)
+                .arg(version)
+                .arg(CaseFileVersion),
+            dbeForeignFile);
+    if (version == CaseFileVersion) {
+        CheckSchema(db, CaseTables(), true, true, refuse);
+        CheckStoredValues(db, FileName);
+    }
+    return version;
+}
+
+void CheckAddressBook(TSqlDatabase& db, const QString& FileName)
+{
+    if (!IsWhole(db))
+        throw EDatabaseError(QStringLiteral("Filen \"%1\" är skadad.").arg(FileName));
+    // A book without a table of its own holds no addresses there: the opening of that table calls it
+    // damaged, and replacing it loses nothing.
+    CheckSchema(db, AddressTables(), true, false, [&](const QString& what) {
+        return QStringLiteral("Filen \"%1\" är inget adressregister: %2").arg(FileName, what);
+    });
+    db.CheckWritable();
+    RaiseCounterToHighestID(db);
 }
 
 namespace {
@@ -193,6 +438,11 @@ void RaiseCounterToHighestID(TSqlDatabase& db)
     }
     highest = std::min<qint64>(highest, std::numeric_limits<qint32>::max());
     const QString counter = QuotedName(FirstColumn(db, QStringLiteral("System")));
+    // Without a counter row the next identifier would be 1, whatever the rows hold.
+    if (highest > 0 && db.SelectValue(QStringLiteral("SELECT count(*) FROM System")).toLongLong() == 0) {
+        db.Execute(QStringLiteral("INSERT INTO System (%1) VALUES (?)").arg(counter), {highest});
+        return;
+    }
     db.Execute(QStringLiteral("UPDATE System SET %1 = ? WHERE %1 IS NULL OR typeof(%1) NOT IN ('integer', "
                               "'real') OR %1 < ?")
                    .arg(counter),
@@ -261,15 +511,62 @@ bool CompactCaseFile(const QString& CaseName)
 
     if (!EntryExists(temp))
         return true;
-    const QString backup = CompactBackupName(FileName);
-    if (!MoveFileNoReplace(FileName, backup))
+    CaseFileStep("compact-copied");
+    // One rename replaces the case whole: at no moment is its name without a case behind it. A
+    // rename that fails leaves the case as it was and the copy under the temporary name.
+    if (::rename(Native(temp).constData(), Native(FileName).constData()) != 0)
         return true;
-    if (MoveFileNoReplace(temp, FileName))
-        ::unlink(Native(backup).constData());
-    else
-        MoveFileNoReplace(backup, FileName);
+    CaseFileStep("compact-replaced");
     SyncPath(QFileInfo(FileName).absolutePath(), true);
     return true;
+}
+
+namespace {
+
+// Whether a file is a database SQLite reads whole.
+bool IsWholeDatabase(const QString& file)
+{
+    if (!IsRegularFile(file))
+        return false;
+    try {
+        TSqlDatabase db;
+        db.Open(file);
+        return IsWhole(db);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+QString RestoreInterruptedCompaction(const QString& FileName)
+{
+    if (FileName.size() < 3 || EntryExists(FileName))
+        return {};
+    const QString temp = CompactTempName(FileName);
+    const QString backup = CompactBackupName(FileName);
+    // The backup is the case file itself, moved aside untouched; the compacted copy under the
+    // temporary name was complete and on the disk before the case was moved aside. Either is the
+    // whole case, the original first.
+    for (const QString& copy : {backup, temp}) {
+        if (!IsWholeDatabase(copy) || !MoveFileNoReplace(copy, FileName))
+            continue;
+        SyncPath(QFileInfo(FileName).absolutePath(), true);
+        // A compacted copy left beside the restored original would block every later compaction.
+        if (copy == backup && IsRegularFile(temp))
+            ::unlink(Native(temp).constData());
+        return copy;
+    }
+    return {};
+}
+
+bool CaseFileExistsOrRestorable(const QString& FileName)
+{
+    if (QFileInfo::exists(FileName))
+        return true;
+    if (FileName.size() < 3)
+        return false;
+    return IsWholeDatabase(CompactBackupName(FileName)) || IsWholeDatabase(CompactTempName(FileName));
 }
 
 int GetNextID()

@@ -1,5 +1,7 @@
 #include "casedb/fDataModule.h"
 
+#include "casedb/GlobalDB.h"
+
 #include <limits>
 #include <QChar>
 
@@ -109,6 +111,11 @@ TDM::TDM()
     ADOConnectionAdress = new TConnection;
     for (TConnection* c : {ADOConnection, ADOConnectionConv, ADOConnectionAdress})
         c->SetKeepConnection(false);
+    // The address book is shared and may come from elsewhere: whichever window opens it, it is
+    // checked whole, and its counter raised above the addresses it holds, before anything reads it.
+    ADOConnectionAdress->AfterConnect = [this](TSqlDatabase& db) {
+        CheckAddressBook(db, ADOConnectionAdress->FileName());
+    };
 
     ADOQuery = new TQuery(ADOConnection);
     ADOQuery->SetName(QStringLiteral("ADOQuery"));

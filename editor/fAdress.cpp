@@ -27,9 +27,18 @@ QString AddressBookOpenError(const QString& FileName, int Code, const QString& R
                               "programmappen till mappen \"%3\" och välj sedan Adresser igen.")
             .arg(file, original, folder);
     case dbeReadOnlyFile:
-        return QStringLiteral("Adressregistret \"%1\" är skrivskyddat.\r\n\r\nTa bort skrivskyddet på "
-                              "filen och välj sedan Adresser igen.")
+        return QStringLiteral("Adressregistret \"%1\" är skrivskyddat, eller mappen \"%2\" där det "
+                              "ligger.\r\n\r\nTa bort skrivskyddet och välj sedan Adresser igen.")
+            .arg(file, folder);
+    // A book that is sound but cannot be read, or is of another kind, keeps its addresses: it is
+    // not to be replaced by the empty one.
+    case dbeNotReadable:
+        return QStringLiteral("Adressregistret \"%1\" kan inte läsas: ditt konto saknar behörighet att "
+                              "läsa filen.\r\n\r\nBe den som sköter datorn om läsrätt till filen och "
+                              "välj sedan Adresser igen.")
             .arg(file);
+    case dbeForeignFile:
+        return Reason + QStringLiteral(".\r\n\r\nFilen har inte ändrats.");
     case dbeFileInUse:
         return QStringLiteral("Adressregistret \"%1\" används just nu av ett annat program.\r\n\r\nVänta "
                               "en stund och välj sedan Adresser igen.")

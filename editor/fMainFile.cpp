@@ -158,6 +158,18 @@ void TFormMain::OpenDatabase(const QString& F)
         ShortDatabaseName = FileNamePart(F);
         setWindowTitle(ShortDatabaseName + QStringLiteral(" - ") + TApplication::Title());
 
+        // The program ended in the middle of an older compaction, between its two moves: the case is
+        // under a work name beside its own. It is brought back before anything else looks at it.
+        if (!QFileInfo::exists(F) && !QFileInfo(F).isSymLink()) {
+            const QString from = RestoreInterruptedCompaction(F);
+            if (!from.isEmpty())
+                Dialogs().MessageDlg(
+                    this, TApplication::Title(),
+                    QStringLiteral("Skiftraen \"%1\" stängdes inte färdigt förra gången. Den "
+                                   "har återställts från arbetskopian \"%2\".")
+                        .arg(F, from),
+                    TMsgDlgType::Information, mbOK);
+        }
         // A folder, a FIFO or a socket is no case file; SQLite would wait on a FIFO for a writer.
         if (QFileInfo::exists(F) && !IsRegularFile(F))
             throw EDatabaseError(
@@ -171,12 +183,16 @@ void TFormMain::OpenDatabase(const QString& F)
             throw;
         }
         // A damaged file reads as far as it can without a word, and its sums would come out wrong
-        // on every page: it is checked whole before anything reads or rewrites it.
-        CheckCaseFileIntegrity(DM->ADOConnection->Database(), F);
-        DM->TableSystem->Open();
-        // The counter row is reached by position: counter, conversion date, version.
-        const int version = DM->TableSystem->IsEmpty() ? 0 : DM->TableSystem->Field(2)->AsInteger();
-        DM->TableSystem->Close();
+        // on every page; a case comes from outside and may carry statements of its own, or come
+        // from a newer program: it is checked whole before anything reads or rewrites it.
+        TSqlDatabase& db = DM->ADOConnection->Database();
+        const int version = CheckCaseFile(db, F);
+        // A case where no change can be saved (a read-only folder) is refused as a read-only file
+        // is, rather than failing at every edit.
+        db.CheckWritable();
+        // A counter below the identifiers in use (edited, or emptied) would hand them out again.
+        if (version >= CaseFileVersion)
+            RaiseCounterToHighestID(db);
 
         bool convert = version < CaseFileVersion;
         if (!convert && AppSettings->GetDebug())
@@ -429,9 +445,17 @@ void TFormMain::ConvertDatabase()
     DM->ADOConnectionConv->Close();
 
     VerifyConvertedFile(workCopy);
+    {
+        // The old file's values went into the template's columns as they stood: amounts and classes
+        // that the program does not store refuse the case before the copy replaces it.
+        TSqlDatabase converted;
+        converted.Open(workCopy);
+        CheckCaseFile(converted, DatabaseName);
+    }
     // The converted case keeps the access rights of the case file it replaces: the copy takes the
     // work copy's, which are those of a new file.
     QFile::setPermissions(workCopy, QFile::permissions(DatabaseName));
+    CaseFileStep("convert-built");
     {
         // Another window of the program that has the case open would go on writing into the file
         // that the copy replaces, and lose that work: the file is replaced only while no one else
@@ -451,6 +475,7 @@ void TFormMain::ConvertDatabase()
         }
     }
 
+    CaseFileStep("convert-replaced");
     DM->ADOConnection->Open();
     SetStatusText(QStringLiteral("Konvertering klar"));
 }
@@ -598,6 +623,7 @@ void TFormMain::SaveDatabaseAs()
     const bool wasUntitled = IsNewFileName;
     SaveDatabase();
     CloseDatabase();
+    CaseFileStep("saveas-closed");
     // A file the user agreed to replace may be open in another window of the program, which would
     // go on writing into the replaced file and lose that work: it is replaced only while no one else
     // has it open.
@@ -641,6 +667,7 @@ void TFormMain::SaveDatabaseAs()
         IsNewFileName = wasUntitled && DatabaseOpen;
         return;
     }
+    CaseFileStep("saveas-written");
     OpenDatabase(chosen);
     IsNewFileName = false;
 }
@@ -671,7 +698,9 @@ void TFormMain::UpdateMRU(const QString& F)
         in.close();
     }
     for (qsizetype i = 0; i < list.size();) {
-        if (list[i] == F || !QFileInfo::exists(list[i]))
+        // A case that an interrupted compaction left under its work name is still the user's: it is
+        // brought back when it is opened.
+        if (list[i] == F || !CaseFileExistsOrRestorable(list[i]))
             list.removeAt(i);
         else
             ++i;

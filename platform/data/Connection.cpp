@@ -30,6 +30,14 @@ void TConnection::Open()
     if (FFileName.isEmpty())
         throw EDatabaseError(QStringLiteral("Ingen databasfil är angiven."), dbeFileNotFound);
     FDatabase.Open(FFileName);
+    if (!AfterConnect)
+        return;
+    try {
+        AfterConnect(FDatabase);
+    } catch (...) {
+        FDatabase.Close();
+        throw;
+    }
 }
 
 void TConnection::Close()

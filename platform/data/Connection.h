@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class TDataSet;
@@ -26,8 +27,10 @@ public:
     bool KeepConnection() const { return FKeepConnection; }
     void SetKeepConnection(bool value) { FKeepConnection = value; }
 
-    // Opens the file as TSqlDatabase::Open does: an existing, writable database only.
+    // Opens the file as TSqlDatabase::Open does: an existing, writable database only. AfterConnect
+    // then sees the database before any dataset reads it; what it raises closes the file again.
     void Open();
+    std::function<void(TSqlDatabase&)> AfterConnect;
     // Closes every open dataset of the connection (pending edits are dropped), then the file.
     void Close();
     bool Connected() const { return FDatabase.IsOpen(); }

@@ -6,7 +6,10 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <limits>
+#include <unistd.h>
 
 EDatabaseError::EDatabaseError(const QString& message, int code)
     : std::runtime_error(message.toStdString()), FMessage(message), FCode(code)
@@ -78,6 +81,17 @@ QByteArray NativePath(const QString& fileName)
     return QFile::encodeName(fileName);
 }
 
+// Whether the process may read the file; only a refusal of the permission counts as no.
+bool Readable(const QString& fileName)
+{
+    const int fd = ::open(NativePath(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    return errno != EACCES && errno != EPERM;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -103,6 +117,13 @@ void TSqlDatabase::Open(const QString& fileName)
             throw EDatabaseError(QStringLiteral("Filen \"%1\" finns inte.").arg(fileName), dbeFileNotFound);
         if (!info.isFile())
             throw EDatabaseError(QStringLiteral("\"%1\" är ingen fil.").arg(fileName), dbeFileNotFound);
+        // SQLite reports a file it may not read as one it cannot open, which reads like damage;
+        // say what it is, so that no one replaces a sound file for it.
+        if (!Readable(fileName))
+            throw EDatabaseError(
+                QStringLiteral("Filen \"%1\" kan inte läsas: behörighet att läsa filen saknas.")
+                    .arg(fileName),
+                dbeNotReadable);
         FUseLock.AcquireShared(before, fileName);
         try {
             OpenWithFlags(fileName, SQLITE_OPEN_READWRITE);
@@ -142,20 +163,26 @@ void TSqlDatabase::OpenWithFlags(const QString& fileName, int flags)
     FFileName = fileName;
     sqlite3_extended_result_codes(FHandle, 1);
     sqlite3_busy_timeout(FHandle, BusyTimeoutMs);
+    // Every file opened here may come from someone else (cases are exchanged between counsel and
+    // clients): the schema may not be written around SQLite, and functions named in the file's
+    // schema run only when they cannot reach outside the database.
+    sqlite3_db_config(FHandle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(FHandle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
 
     try {
-        // SQLite opens a file it may not write to read-only without a word; a case file that cannot
-        // take the user's changes must not be opened at all.
-        if (sqlite3_db_readonly(FHandle, "main") == 1)
-            throw EDatabaseError(QStringLiteral("Filen \"%1\" är skrivskyddad.").arg(fileName),
-                                 dbeReadOnlyFile);
-
         // sqlite3_open_v2 does not read the file; a cheap read of the schema tells at once whether
         // it is a database at all.
         {
             TSqlStatement probe(*this, QStringLiteral("SELECT count(*) FROM sqlite_master"));
             probe.Step();
         }
+
+        // SQLite opens a file it may not write to read-only without a word, and so, once it has
+        // read the header, a file of a format version it reads but does not write; a case file
+        // that cannot take the user's changes must not be opened at all.
+        if (sqlite3_db_readonly(FHandle, "main") == 1)
+            throw EDatabaseError(QStringLiteral("Filen \"%1\" är skrivskyddad.").arg(fileName),
+                                 dbeReadOnlyFile);
 
         // One closed file must hold the whole database: keep the rollback journal.
         const QString mode = SelectValue(QStringLiteral("PRAGMA journal_mode")).toString().toLower();
@@ -198,6 +225,34 @@ void TSqlDatabase::ThrowLastError(const QString& context) const
         reason = context + QStringLiteral(": ") + reason;
     const int code = sqlite3_extended_errcode(FHandle);
     throw FileError(code, FFileName, reason);
+}
+
+void TSqlDatabase::CheckWritable()
+{
+    if (!FHandle)
+        throw EDatabaseError(QStringLiteral("Databasen är inte öppen."), dbeNotOpen);
+    // The file's user version sits in its first page: writing it back unchanged is the smallest
+    // change there is, and no table, index or trigger of the file has a say in it. SQLite writes
+    // nothing into the file before the commit, so the rollback leaves it as it was.
+    try {
+        ExecScript(QStringLiteral("BEGIN IMMEDIATE"));
+        const qint64 version = SelectValue(QStringLiteral("PRAGMA user_version")).toLongLong();
+        ExecScript(QStringLiteral("PRAGMA user_version = %1").arg(version));
+        ExecScript(QStringLiteral("ROLLBACK"));
+    } catch (const ESqliteError& e) {
+        if (!sqlite3_get_autocommit(FHandle))
+            sqlite3_exec(FHandle, "ROLLBACK", nullptr, nullptr, nullptr);
+        // A full disk or a failing write is no lasting state of the file: the save that meets it
+        // reports it, and the case can still be read meanwhile.
+        const int code = e.Code();
+        if (code != SQLITE_READONLY && code != SQLITE_CANTOPEN && code != SQLITE_PERM)
+            return;
+        const QString folder = QFileInfo(FFileName).absolutePath();
+        throw EDatabaseError(QStringLiteral("Filen \"%1\" kan inte ändras: filen eller mappen \"%2\" är "
+                                            "skrivskyddad. (SQLite: %3)")
+                                 .arg(FFileName, folder, e.Reason()),
+                             dbeReadOnlyFile);
+    }
 }
 
 void TSqlDatabase::ExecScript(const QString& sql)

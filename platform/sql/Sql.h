@@ -35,6 +35,8 @@ enum TDatabaseErrorCode
     dbeInvalidFilter,      // a filter or sort text that cannot be read
     dbeInvalidOperation,   // an operation that the dataset's state does not allow
     dbeFileInUse,          // a file held by another copy of the program (a compaction) past the wait
+    dbeNotReadable,        // a file the user may not read
+    dbeForeignFile,        // a database of another shape than the program's own files
 };
 
 // Base of every database error. Derived from std::runtime_error so that a plain handler shows
@@ -78,10 +80,13 @@ public:
     TSqlDatabase& operator=(const TSqlDatabase&) = delete;
 
     // Opens an existing database file for reading and writing. Never creates a file: a missing
-    // file, a file that is not a database and a file that could only be opened read-only are
-    // errors, and the file is left as it was. The file is marked as in use (TFileUseLock) until
-    // Close, so that no copy of the program compacts it away meanwhile; while one is compacting it,
-    // Open waits up to TFileUseLock::WaitMs and then raises (code dbeFileInUse).
+    // file, a file the user may not read, a file that is not a database and a file that could only
+    // be opened read-only (its mode, or a format version SQLite reads but does not write) are
+    // errors, and the file is left as it was. The file is outside input: SQLite's defensive
+    // settings are on, and functions named in its schema run only when SQLite deems them harmless. The file
+    // is marked as in use (TFileUseLock) until Close, so that no copy of the program compacts it away
+    // meanwhile; while one is compacting it, Open waits up to TFileUseLock::WaitMs and then raises (code
+    // dbeFileInUse).
     void Open(const QString& fileName);
     // Opens a database file for writing and creates it when it does not exist (for tools that build
     // new files). Does not mark the file as in use.
@@ -92,6 +97,13 @@ public:
     bool IsOpen() const { return FHandle != nullptr; }
     QString FileName() const { return FFileName; }
     sqlite3* Handle() const { return FHandle; }
+
+    // Proves that a change can be written: one is made in a transaction and rolled back, so that
+    // the rollback journal is created beside the file as every save creates it. A folder where
+    // no journal can be created raises EDatabaseError (dbeReadOnlyFile) naming the folder; the file
+    // is left byte for byte as it was. A write that fails otherwise (a full disk) raises nothing:
+    // that is no lasting state of the file, and the save that meets it reports it.
+    void CheckWritable();
 
     // Runs a text of statements without parameters (a schema, PRAGMAs).
     void ExecScript(const QString& sql);

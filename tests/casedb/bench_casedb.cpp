@@ -1,9 +1,10 @@
 // Timing of the case database on a large case: 10,000 assets and 10,000 debts.
 //
-// Prints the time to open all case tables with the sums computed, the integrity check that precedes
-// it, one changed asset posted with its recalculation, and one compaction beside a bare VACUUM INTO of
-// the same file. Not a test: it asserts
-// nothing and is run by hand, on an optimised build.
+// Prints the time to open all case tables with the sums computed, the checks that precede it (SQLite's
+// integrity check alone, and with it everything the open checks: the schema, the stored amounts and
+// classes, the write probe and the counter), one changed asset posted with its recalculation, and one
+// compaction beside a bare VACUUM INTO of the same file. Not a test: it asserts nothing and is run by hand,
+// on an optimised build.
 #include "casedb/fDataModule.h"
 #include "casedb/GlobalDB.h"
 #include "tests/casedb/LargeCase.h"
@@ -48,14 +49,23 @@ int main(int argc, char** argv)
     TDM dm;
     dm.ADOConnection->SetFileName(file);
 
-    // The check reads the whole file once, as the program does before it opens the tables.
-    TFigures check;
+    // The checks read the whole file once, as the program does before it opens the tables; the
+    // lighter quick check beside them as a reference.
+    TFigures quick, integrity, check;
     for (int round = 0; round < 7; ++round) {
         TSqlDatabase db;
         db.Open(file);
         QElapsedTimer t;
         t.start();
+        db.SelectValue(QStringLiteral("PRAGMA quick_check(1)"));
+        quick.v.push_back(Ms(t));
+        t.restart();
         CheckCaseFileIntegrity(db, file);
+        integrity.v.push_back(Ms(t));
+        t.restart();
+        CheckCaseFile(db, file);
+        db.CheckWritable();
+        RaiseCounterToHighestID(db);
         check.v.push_back(Ms(t));
     }
 
@@ -113,8 +123,10 @@ int main(int argc, char** argv)
     std::printf("%-44s %9s %9s %s\n", "", "median", "best", "goal");
     std::printf("%-44s %6.2f ms %6.2f ms %s\n", "open all case tables with the sums", open.median(),
                 open.min(), "under 100 ms");
-    std::printf("%-44s %6.2f ms %6.2f ms\n", "integrity check of the whole file", check.median(),
-                check.min());
+    std::printf("%-44s %6.2f ms %6.2f ms\n", "  (quick check, for reference)", quick.median(), quick.min());
+    std::printf("%-44s %6.2f ms %6.2f ms\n", "integrity check of the whole file", integrity.median(),
+                integrity.min());
+    std::printf("%-44s %6.2f ms %6.2f ms\n", "every check before the open", check.median(), check.min());
     std::printf("%-44s %6.2f ms %6.2f ms %s\n", "  check and open together", check.median() + open.median(),
                 check.min() + open.min(), "under 100 ms");
     std::printf("%-44s %6.2f ms %6.2f ms %s\n", "post of a changed asset, with recalculation", post.median(),

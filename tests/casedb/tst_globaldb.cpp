@@ -130,13 +130,14 @@ void TestGlobalDB::compactWhenBackupNameIsTaken()
 
     QVERIFY(CompactCaseFile(file));
 
-    // The case stays as it was; the compacted copy waits under the temporary name.
-    QCOMPARE(ReadAll(file), caseBytes);
+    // The compacted copy replaces the case in one rename: the case never moves aside, and a file
+    // under the backup name is none of the compaction's business.
+    QVERIFY(QFileInfo(file).size() < caseBytes.size());
     QCOMPARE(ReadAll(dir.filePath(QStringLiteral("Ekberg.~~f"))), QByteArray("someone else's"));
-    QCOMPARE(Files(dir), (QStringList{"Ekberg.skf", "Ekberg.~kf", "Ekberg.~~f"}));
-    TSqlDatabase copy;
-    copy.Open(dir.filePath(QStringLiteral("Ekberg.~kf")));
-    QCOMPARE(copy.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Tillg")).toInt(), 10);
+    QCOMPARE(Files(dir), (QStringList{"Ekberg.skf", "Ekberg.~~f"}));
+    TSqlDatabase db;
+    db.Open(file);
+    QCOMPARE(db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Tillg")).toInt(), 10);
 }
 
 void TestGlobalDB::failedCompactionLeavesCaseWhole_data()
@@ -144,6 +145,9 @@ void TestGlobalDB::failedCompactionLeavesCaseWhole_data()
     QTest::addColumn<QString>("damage");
     QTest::newRow("not a database") << "not a database";
     QTest::newRow("damaged pages") << "damaged pages";
+    // An index that no longer agrees with its table passes SQLite's quick check; copied, the damage
+    // would be kept for good.
+    QTest::newRow("damaged index") << "damaged index";
     // Cut short as an interrupted copy leaves it: SQLite would copy what it can read without a word.
     QTest::newRow("cut inside its last page") << "cut inside its last page";
     QTest::newRow("read-only file") << "read-only file";
@@ -160,8 +164,26 @@ void TestGlobalDB::failedCompactionLeavesCaseWhole()
     if (damage == QLatin1String("not a database")) {
         WriteAll(file, QByteArray(8192, 'x'));
     } else if (damage != QLatin1String("missing file")) {
-        MakeCaseFile(file, 20000, 20000);
-        if (damage == QLatin1String("cut inside its last page")) {
+        MakeCaseFile(file, damage == QLatin1String("damaged index") ? 10 : 20000,
+                     damage == QLatin1String("damaged index") ? 10 : 20000);
+        if (damage == QLatin1String("damaged index")) {
+            // The last byte of the index's only page is part of its last entry.
+            int root = 0;
+            {
+                TSqlDatabase db;
+                db.Open(file);
+                root = db.SelectValue(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = "
+                                                     "'TillgESlagID'"))
+                           .toInt();
+            }
+            QByteArray bytes = ReadAll(file);
+            const int pageSize = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
+            bytes[qsizetype(root) * pageSize - 1] = char(uchar(bytes[qsizetype(root) * pageSize - 1]) ^ 0x80);
+            WriteAll(file, bytes);
+            TSqlDatabase db;
+            db.Open(file);
+            QCOMPARE(db.SelectValue(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+        } else if (damage == QLatin1String("cut inside its last page")) {
             QByteArray bytes = ReadAll(file);
             bytes.chop(1000);
             WriteAll(file, bytes);

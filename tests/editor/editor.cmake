@@ -15,3 +15,9 @@ add_dependencies(tst_calculator skiftra_calculator_standin skiftra_program_files
 # libxkbcommon-x11 reads a counted string past its end while Qt's xcb platform starts.
 set_property(TEST tst_calculator APPEND PROPERTY ENVIRONMENT
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0")
+# A window that works on a case in a process of its own and dies at a chosen step of a file
+# operation, as a process killed there dies.
+add_executable(skiftra_casecrash casecrash.cpp)
+target_link_libraries(skiftra_casecrash PRIVATE skiftra_editor)
+add_dependencies(tst_casefile skiftra_casecrash)
+target_compile_definitions(tst_casefile PRIVATE SKIFTRA_CASECRASH="$<TARGET_FILE:skiftra_casecrash>")

@@ -14,6 +14,7 @@
 #include "platform/dbctrls/DBNavigator.h"
 #include "platform/desktop/RecordingDialogs.h"
 #include "platform/format/Format.h"
+#include "tests/common/FileModesEnforced.h"
 
 #include <QAction>
 #include <QPointer>
@@ -125,6 +126,80 @@ private slots:
         QCOMPARE(bookValue(QStringLiteral("SELECT Namn FROM Adress WHERE ID = 42")).toString(),
                  QStringLiteral("Cecilia Al"));
         QCOMPARE(bookValue(QStringLiteral("SELECT SenasteID FROM System")).toInt(), 42);
+    }
+
+    // A counter below the addresses' numbers, emptied, or without its row is raised to the highest
+    // number when the book opens: the first new address never takes the number of another.
+    void counterBelowTheAddressesRaised_data()
+    {
+        QTest::addColumn<QString>("counter");
+        QTest::newRow("tömd räknare") << QStringLiteral("UPDATE System SET SenasteID = NULL");
+        QTest::newRow("räknaren 0") << QStringLiteral("UPDATE System SET SenasteID = 0");
+        QTest::newRow("ingen räknarrad") << QStringLiteral("DELETE FROM System");
+    }
+    void counterBelowTheAddressesRaised()
+    {
+        QFETCH(QString, counter);
+        showBook(
+            QStringLiteral("DELETE FROM Adress; INSERT INTO Adress VALUES (1, 'Anna Berg', 'Storgatan 1', "
+                           "'111 22', 'Stockholm'), (7, 'Bo Ek', 'Lillgatan 2', '222 33', 'Uppsala'); ") +
+            counter);
+        QTest::mouseClick(form->ButtonNewAtt, Qt::LeftButton);
+        QTest::keyClicks(form->DBEdit1, QStringLiteral("Cecilia Al"));
+        QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+        QCOMPARE(dialogs->Calls.size(), 0);
+        QCOMPARE(
+            bookValue(QStringLiteral("SELECT group_concat(ID || ':' || Namn, '|') FROM Adress")).toString(),
+            QStringLiteral("1:Anna Berg|7:Bo Ek|8:Cecilia Al"));
+        QCOMPARE(bookValue(QStringLiteral("SELECT SenasteID FROM System")).toInt(), 8);
+    }
+
+    // A sound book that cannot be used as it stands, a planted trigger in it, or one the user may
+    // not read or write: refused with a message that says which, the file kept byte for byte, and
+    // never the advice to put the empty book in its place, which would drop every address.
+    void soundBookRefusedAndKept_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("utlösare") << QStringLiteral("trigger") << QStringLiteral("är inget adressregister");
+        QTest::newRow("främmande tabell")
+            << QStringLiteral("table") << QStringLiteral("är inget adressregister");
+        QTest::newRow("ingen läsrätt") << QStringLiteral("unreadable") << QStringLiteral("kan inte läsas");
+        QTest::newRow("skrivskyddad mapp") << QStringLiteral("folder") << QStringLiteral("skrivskyddat");
+    }
+    void soundBookRefusedAndKept()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, says);
+        makeBook(
+            QStringLiteral("UPDATE System SET SenasteID = 7; INSERT INTO Adress VALUES (7, 'Anna Berg', "
+                           "'Storgatan 1', '111 22', 'Stockholm');") +
+            (kind == QLatin1String("trigger")
+                 ? QStringLiteral("CREATE TRIGGER Bort AFTER INSERT ON Adress BEGIN DELETE FROM Adress; END;")
+             : kind == QLatin1String("table") ? QStringLiteral("CREATE TABLE Kontakter (x);")
+                                              : QString()));
+        const QByteArray bytes = TEditorFixture::Bytes(book);
+        const QString folder = QFileInfo(book).absolutePath();
+        if (kind == QLatin1String("unreadable"))
+            QVERIFY(QFile::setPermissions(book, QFile::WriteOwner));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        {
+            // As root, file modes stop nothing.
+            TFileModesEnforced enforced;
+            form = new TFormAdress;
+            QCOMPARE(form->Execute(), 0);
+        }
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(dialogs->Calls.size(), 1);
+        const QString text = dialogs->Calls[0].Text;
+        QVERIFY2(text.contains(book) && text.contains(says), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("programmappen")) && !text.contains(QStringLiteral("skadat")),
+                 qPrintable(text));
+        QCOMPARE(TEditorFixture::Bytes(book), bytes);
+        QVERIFY(!DM->ADOConnectionAdress->Connected());
     }
 
     // The close box keeps a half-typed address, new or changed.

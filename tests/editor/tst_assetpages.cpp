@@ -335,9 +335,11 @@ private slots:
         const bool posted = row == QLatin1String("posted");
         const bool added = row == QLatin1String("new");
         W.openCase(QStringLiteral("UPDATE System SET SenasteID = 100;"
-                                  "INSERT INTO Tillg VALUES (31, 1, 'Soffa', 1001);"
-                                  "CREATE TRIGGER Full BEFORE INSERT ON Tillg BEGIN SELECT RAISE(ABORT, "
-                                  "'Disken är full'); END;"));
+                                  "INSERT INTO Tillg VALUES (31, 1, 'Soffa', 1001);"));
+        // A case holding a trigger is refused at the open: the disk fills up once it is open.
+        QVERIFY(
+            ExecuteSQL(QStringLiteral("CREATE TRIGGER Full BEFORE INSERT ON Tillg BEGIN SELECT RAISE(ABORT, "
+                                      "'Disken är full'); END")) >= 0);
         W.go(3);
         TListPage* p = page(true);
         // The button's mnemonic leaves the focus in the amount edit, with its typing not yet posted.

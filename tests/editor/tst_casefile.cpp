@@ -17,7 +17,10 @@
 #include <QDate>
 #include <QFileDialog>
 #include <QMenu>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QStackedWidget>
+#include <QThread>
 #include <QTreeWidget>
 
 #include <fcntl.h>
@@ -141,7 +144,6 @@ private slots:
         QTest::newRow("1100") << 1100 << false << -1 << false;
         QTest::newRow("1100 Debug OK") << 1100 << true << int(mrOk) << true;
         QTest::newRow("1100 Debug Avbryt") << 1100 << true << int(mrCancel) << false;
-        QTest::newRow("1200 Debug OK") << 1200 << true << int(mrOk) << true;
     }
     void versionDecidesConversion()
     {
@@ -822,6 +824,209 @@ private slots:
         QCOMPARE(TEditorFixture::Bytes(Case(QStringLiteral("Ekberg.~kf"))), QByteArray("kvar"));
     }
 
+    // A counter below the identifiers in use, or none, is raised to the highest one when the case
+    // opens: a new asset never takes the identifier of another, whose property valuation it would
+    // then share. A counter above them stays.
+    void counterRaisedWhenOpened_data()
+    {
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<int>("next");
+        QTest::newRow("tom räknare") << QStringLiteral("NULL") << 42;
+        QTest::newRow("för låg räknare") << QStringLiteral("3") << 42;
+        QTest::newRow("räknare som text") << QStringLiteral("'tre'") << 42;
+        QTest::newRow("högre räknare") << QStringLiteral("500") << 501;
+    }
+    void counterRaisedWhenOpened()
+    {
+        QFETCH(QString, counter);
+        QFETCH(int, next);
+        const QString file = Case(QStringLiteral("Räknare.skf"));
+        TEditorFixture::MakeCase(
+            file,
+            QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES (10, 1, 'Bil', 100), "
+                           "(40, 1, 'Villa', 3000000); INSERT INTO Skuld (ID, ESlagID, Skuld, Belopp) "
+                           "VALUES (41, 1, 'Lån', 900000); INSERT INTO Hus (TillgID, Namn, Varde) VALUES "
+                           "(40, 'Uppsala Kåbo 1:2', 3000000); UPDATE System SET SenasteID = %1")
+                .arg(counter));
+        TRecordingDialogs dialogs;
+        F->OpenDatabase(file);
+        QVERIFY(F->IsDatabaseOpen());
+        DM->TableTillg->Append();
+        DM->TableTillgTillgang->SetAsString(QStringLiteral("Båt"));
+        DM->TableTillg->Post();
+        QCOMPARE(DM->TableTillgID->AsInteger(), next);
+        F->mCloseClick();
+        QCOMPARE(dialogs.Calls.size(), 0);
+        QCOMPARE(
+            TEditorFixture::Value(file, QStringLiteral("SELECT count(*) FROM Tillg WHERE ID = 40")).toInt(),
+            1);
+        QCOMPARE(TEditorFixture::Value(file, QStringLiteral("SELECT SenasteID FROM System")).toInt(), next);
+    }
+
+    // The program ended between the two moves of an older compaction: the case's name is gone, its
+    // original under the backup name and the compacted copy under the temporary name. The recent-files
+    // list keeps it, and opening it from there brings the whole case back and says so.
+    void caseBroughtBackFromInterruptedCompaction_data()
+    {
+        QTest::addColumn<bool>("backup");  // the original under "Exempel.~~f"
+        QTest::addColumn<QString>("temp"); // under "Exempel.~kf": "copy", "damaged" or none
+        QTest::addColumn<QString>("from"); // the name the case comes back from; empty: none
+        QTest::newRow("original och kopia")
+            << true << QStringLiteral("copy") << QStringLiteral("Exempel.~~f");
+        QTest::newRow("bara kopian") << false << QStringLiteral("copy") << QStringLiteral("Exempel.~kf");
+        QTest::newRow("original och skadad kopia")
+            << true << QStringLiteral("damaged") << QStringLiteral("Exempel.~~f");
+        QTest::newRow("bara en skadad kopia") << false << QStringLiteral("damaged") << QString();
+    }
+    void caseBroughtBackFromInterruptedCompaction()
+    {
+        QFETCH(bool, backup);
+        QFETCH(QString, temp);
+        QFETCH(QString, from);
+        const QString sample = QStringLiteral(SKIFTRA_PROGRAM_DIR "/exempel.skf");
+        const QString file = Case(QStringLiteral("Exempel.skf"));
+        TEditorFixture::MakeCase(file, QString(), sample);
+        const QByteArray original = TEditorFixture::Bytes(file);
+        {
+            TSqlDatabase db;
+            db.Open(file);
+            db.Execute(QStringLiteral("VACUUM INTO ?"), {Case(QStringLiteral("Exempel.~kf"))});
+        }
+        const QByteArray compacted = TEditorFixture::Bytes(Case(QStringLiteral("Exempel.~kf")));
+        if (temp == QLatin1String("damaged"))
+            WriteFile(Case(QStringLiteral("Exempel.~kf")), compacted.left(compacted.size() / 2));
+        if (backup)
+            QVERIFY(QFile::rename(file, Case(QStringLiteral("Exempel.~~f"))));
+        else
+            QVERIFY(QFile::remove(file));
+        const QStringList left = TEditorFixture::Files(Fx.DataDir).filter(QStringLiteral("Exempel"));
+        WriteFile(Case(QStringLiteral("Skiftra.mru")), file.toUtf8() + "\r\n");
+        Fx.WriteSettings();
+
+        TRecordingDialogs dialogs;
+        dialogs.UnqueuedAnswer = mrOk;
+        F->show();
+        QTRY_COMPARE(F->FrameStart1->StartLabel1->text(),
+                     from.isEmpty() ? QString() : QStringLiteral("Exempel.skf"));
+        if (from.isEmpty()) {
+            F->OpenDatabase(file);
+            QVERIFY(!F->IsDatabaseOpen());
+            QCOMPARE(dialogs.Messages().size(), 1);
+            QVERIFY2(dialogs.Messages()[0].Text.contains(QStringLiteral("finns inte")),
+                     qPrintable(dialogs.Messages()[0].Text));
+            QCOMPARE(TEditorFixture::Files(Fx.DataDir).filter(QStringLiteral("Exempel")), left);
+            return;
+        }
+        QAction* recent = nullptr;
+        for (QAction* a : F->mFile->actions())
+            if (a->statusTip() == file)
+                recent = a;
+        QVERIFY(recent);
+        recent->trigger();
+        QVERIFY(F->IsDatabaseOpen());
+        QCOMPARE(dialogs.Messages().size(), 1);
+        QCOMPARE(dialogs.Messages()[0].Text,
+                 QStringLiteral("Skiftraen \"%1\" stängdes inte färdigt förra gången. Den har återställts "
+                                "från arbetskopian \"%2\".")
+                     .arg(file, Case(from)));
+        QCOMPARE(DM->GetSumma(ggTillgP2), 4131300.0);
+        QCOMPARE(TEditorFixture::Files(Fx.DataDir).filter(QStringLiteral("Exempel")),
+                 QStringList{QStringLiteral("Exempel.skf")});
+        QCOMPARE(TEditorFixture::Bytes(file), backup ? original : compacted);
+        F->mCloseClick();
+        QCOMPARE(dialogs.Messages().size(), 1);
+        QCOMPARE(MruLines().value(0), file);
+    }
+
+    // A process killed at any step of a close (its compaction), a conversion or a Save As leaves the
+    // case whole under its name, and the window opens it with every row.
+    void killedDuringFileOperation_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("stängning, kopian skriven")
+            << QStringLiteral("close") << QStringLiteral("compact-copied");
+        QTest::newRow("stängning, kopian på plats")
+            << QStringLiteral("close") << QStringLiteral("compact-replaced");
+        QTest::newRow("konvertering, kopian byggd")
+            << QStringLiteral("convert") << QStringLiteral("convert-built");
+        QTest::newRow("konvertering, kopian på plats")
+            << QStringLiteral("convert") << QStringLiteral("convert-replaced");
+        QTest::newRow("spara som, i stängningen")
+            << QStringLiteral("saveas") << QStringLiteral("compact-copied");
+        QTest::newRow("spara som, stängd") << QStringLiteral("saveas") << QStringLiteral("saveas-closed");
+        QTest::newRow("spara som, skriven") << QStringLiteral("saveas") << QStringLiteral("saveas-written");
+    }
+    void killedDuringFileOperation()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, step);
+        const QString sample = QStringLiteral(SKIFTRA_PROGRAM_DIR "/exempel.skf");
+        const QString file = Case(QStringLiteral("Exempel.skf"));
+        const QString target = Case(QStringLiteral("Berg.skf"));
+        TEditorFixture::MakeCase(file,
+                                 operation == QLatin1String("convert")
+                                     ? QStringLiteral("UPDATE System SET Version = 1099")
+                                     : QString(),
+                                 sample);
+        const int assets = TEditorFixture::Value(file, QStringLiteral("SELECT count(*) FROM Tillg")).toInt();
+
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(SKIFTRA_CASECRASH), {Fx.ProgramFolder, operation, step, file, target});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        // Every name that holds the case holds it whole: the one it had, and the one Save As gave it.
+        for (const QString& name : {file, target}) {
+            if (name == target && !QFileInfo::exists(target))
+                continue;
+            QCOMPARE(TEditorFixture::Value(name, QStringLiteral("PRAGMA integrity_check")).toString(),
+                     QStringLiteral("ok"));
+            const int rows =
+                TEditorFixture::Value(name, QStringLiteral("SELECT count(*) FROM Tillg")).toInt();
+            QVERIFY2(rows == assets || rows == assets + 1, qPrintable(name));
+        }
+        TRecordingDialogs dialogs;
+        F->OpenDatabase(file);
+        QVERIFY2(F->IsDatabaseOpen(), qPrintable(dialogs.Messages().value(0).Text));
+        QCOMPARE(DM->GetSumma(ggTillgP2), 4131300.0);
+        F->mCloseClick();
+        QCOMPARE(dialogs.Calls.size(), 0);
+    }
+
+    // The same, killed at moments chosen at random while the case is edited and closed again and
+    // again.
+    void killedAtRandomMoments()
+    {
+        const QString sample = QStringLiteral(SKIFTRA_PROGRAM_DIR "/exempel.skf");
+        const QString file = Case(QStringLiteral("Exempel.skf"));
+        TEditorFixture::MakeCase(file, QString(), sample);
+        const QString sampleRows =
+            QStringLiteral("SELECT group_concat(ID || ':' || Varde) FROM (SELECT * FROM Tillg "
+                           "WHERE Tillgang <> 'Tillagd före kraschen' ORDER BY ID)");
+        const QString rows = TEditorFixture::Value(file, sampleRows).toString();
+        for (int round = 0; round < 8; ++round) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QStringLiteral(SKIFTRA_CASECRASH),
+                        {Fx.ProgramFolder, QStringLiteral("loop"), QStringLiteral("-"), file});
+            QVERIFY(child.waitForReadyRead(120000));
+            const int moment = QRandomGenerator::global()->bounded(400);
+            QThread::msleep(ulong(moment));
+            child.kill();
+            QVERIFY(child.waitForFinished(60000));
+            const QString where = QStringLiteral("Runda %1, efter %2 ms").arg(round).arg(moment);
+            QVERIFY2(QFileInfo::exists(file), qPrintable(where));
+            QVERIFY2(TEditorFixture::Value(file, QStringLiteral("PRAGMA integrity_check")).toString() ==
+                         QLatin1String("ok"),
+                     qPrintable(where));
+            QVERIFY2(TEditorFixture::Value(file, sampleRows).toString() == rows, qPrintable(where));
+            // A compaction stopped before its rename leaves its copy, which would block the next one.
+            QFile::remove(Case(QStringLiteral("Exempel.~kf")));
+        }
+    }
+
     // Closing the window asks about an untitled case; Cancel keeps the window and the case.
     void closingWindowAsksForUntitled()
     {
@@ -903,12 +1108,17 @@ private slots:
     void failedSaveOnClosingKeepsWindow()
     {
         const QString file = Case(QStringLiteral("Låst.skf"));
-        TEditorFixture::MakeCase(file, QStringLiteral("INSERT INTO Person1 (ID, Namn) VALUES (1, 'Anna');"
-                                                      "CREATE TRIGGER nej BEFORE UPDATE ON Person1 BEGIN "
-                                                      "SELECT RAISE(ABORT, 'skrivskyddad rad'); END;"));
+        TEditorFixture::MakeCase(file, QStringLiteral("INSERT INTO Person1 (ID, Namn) VALUES (1, 'Anna');"));
         TRecordingDialogs dialogs;
         dialogs.Answers << mrOk << mrNo;
         F->OpenDatabase(file);
+        // Refused in a file that is opened; a write that fails later, as on a full disk.
+        {
+            TSqlDatabase db;
+            db.Open(file);
+            db.Execute(QStringLiteral("CREATE TRIGGER nej BEFORE UPDATE ON Person1 BEGIN "
+                                      "SELECT RAISE(ABORT, 'skrivskyddad rad'); END"));
+        }
         F->show();
         DM->TablePerson1->Edit();
         DM->TablePerson1->FieldByName(QStringLiteral("Namn"))->SetAsString(QStringLiteral("Annika"));

@@ -11,6 +11,7 @@
 #include "platform/data/Field.h"
 #include "platform/desktop/RecordingDialogs.h"
 #include "tests/common/FileBytes.h"
+#include "tests/common/FileModesEnforced.h"
 
 #include <QAction>
 #include <QMenu>
@@ -222,11 +223,19 @@ private slots:
         QTest::newRow("kapad vid sista sidans början") << QStringLiteral("cut page boundary") << damaged;
         QTest::newRow("nollad indexsida") << QStringLiteral("zeroed index") << damaged;
         QTest::newRow("vänt sidhuvud") << QStringLiteral("flipped header") << damaged;
+        // Damage that SQLite's quick check passes: the sums, read from the index, would disagree
+        // with the lists, read from the table.
+        QTest::newRow("en bit vänd i indexsidan") << QStringLiteral("flipped index bit") << damaged;
+        QTest::newRow("en bit vänd i ett belopp") << QStringLiteral("flipped amount bit") << damaged;
+        QTest::newRow("kapad en byte") << QStringLiteral("cut one byte") << damaged;
         QTest::newRow("tom System-tabell") << QStringLiteral("empty System") << QString();
-        QTest::newRow("framtida version") << QStringLiteral("future version") << QString();
-        // A current file without a column the program reads names the column instead of the file.
+        QTest::newRow("nyare version")
+            << QStringLiteral("future version") << QStringLiteral("nyare version av programmet");
+        // A format SQLite reads but does not write: every edit would fail.
+        QTest::newRow("nyare skrivformat i huvudet")
+            << QStringLiteral("write version") << QStringLiteral("är skrivskyddad");
         QTest::newRow("borttagen kolumn")
-            << QStringLiteral("dropped column") << QStringLiteral("Tabellen Tillg: fältet Tillgang saknas");
+            << QStringLiteral("dropped column") << QStringLiteral("tabellen Tillg saknar fältet Tillgang");
         QTest::newRow("symbolisk länk") << QStringLiteral("symlink") << QString();
         QTest::newRow("hård länk") << QStringLiteral("hard link") << QString();
         // Converted through the link: the file the link points to takes the converted case.
@@ -265,10 +274,17 @@ private slots:
             data.truncate(data.size() - pageSize / 2);
         } else if (damage == QLatin1String("cut page boundary")) {
             data.truncate(data.size() - pageSize);
-        } else if (damage == QLatin1String("zeroed index") || damage == QLatin1String("flipped header")) {
+        } else if (damage == QLatin1String("cut one byte")) {
+            data.chop(1);
+        } else if (damage == QLatin1String("write version")) {
+            data[18] = 3;
+        } else if (damage == QLatin1String("zeroed index") || damage == QLatin1String("flipped header") ||
+                   damage.startsWith(QLatin1String("flipped"))) {
             // The root page of the asset table's index, and of the asset table itself.
-            const QString name = damage == QLatin1String("zeroed index") ? QStringLiteral("TillgESlagID")
-                                                                         : QStringLiteral("Tillg");
+            const QString name =
+                damage == QLatin1String("zeroed index") || damage.contains(QLatin1String("index"))
+                    ? QStringLiteral("TillgESlagID")
+                    : QStringLiteral("Tillg");
             const int root =
                 TEditorFixture::Value(
                     sample, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(name))
@@ -276,6 +292,12 @@ private slots:
             QVERIFY(root > 1);
             if (damage == QLatin1String("zeroed index"))
                 data.replace(page(root), pageSize, QByteArray(pageSize, '\0'));
+            else if (damage.endsWith(QLatin1String(" bit")))
+                // The page's last byte belongs to its last row: the index's copy of an amount, or
+                // the amount in the table.
+                data[page(root) + pageSize - 1] =
+                    char(uchar(data[page(root) + pageSize - 1]) ^
+                         (damage.contains(QLatin1String("index")) ? 0x80 : 0x01));
             else
                 for (int i = 0; i < 8; ++i)
                     data[page(root) + i] = char(~uchar(data[page(root) + i]));
@@ -307,13 +329,18 @@ private slots:
                                          sample);
         }
 
+        if (damage.endsWith(QLatin1String(" bit")) || damage == QLatin1String("cut one byte"))
+            QCOMPARE(TEditorFixture::Value(file, QStringLiteral("PRAGMA quick_check")).toString(),
+                     QStringLiteral("ok"));
         if (!refusal.isEmpty()) {
             const QString text = ExpectOpenFails(file);
             if (QTest::currentTestFailed())
                 return;
             QVERIFY2(text.contains(refusal), qPrintable(text));
-            if (damage != QLatin1String("dropped column"))
-                QVERIFY2(text.contains(QLatin1Char('"') + file + QLatin1Char('"')), qPrintable(text));
+            QVERIFY2(text.contains(QLatin1Char('"') + file + QLatin1Char('"')), qPrintable(text));
+            if (damage == QLatin1String("future version"))
+                QVERIFY2(text.contains(QLatin1String("9999")) && text.contains(QLatin1String("1100")),
+                         qPrintable(text));
             QCOMPARE(QFileInfo(file).isDir(), damage == QLatin1String("folder"));
             GoodCaseOpens();
             return;
@@ -358,10 +385,6 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<double>("sum"); // of the assets of party 1 in the marital property
-        QTest::newRow("text i Varde")
-            << QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES "
-                              "(10, 1, 'Bil', 'tusen'), (11, 1, 'Båt', 500)")
-            << 500.0;
         QTest::newRow("text i CivilID")
             << QStringLiteral("INSERT INTO Skf (ID, CivilID) VALUES (1, 'gift'); INSERT INTO Tillg (ID, "
                               "ESlagID, Tillgang, Varde) VALUES "
@@ -379,9 +402,9 @@ private slots:
             << QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES "
                               "(10, 1, 'Bil', 1e308), (11, 1, 'Båt', 1e308)")
             << qInf();
-        QTest::newRow("blob i Varde")
+        QTest::newRow("blob i Tillgang")
             << QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES "
-                              "(10, 1, X'00FF00', X'3132'), (11, 1, 'Båt', 200)")
+                              "(10, 1, X'00FF00', 12), (11, 1, 'Båt', 200)")
             << 212.0;
         QTest::newRow("Person1 ID 2^40")
             << QStringLiteral("INSERT INTO Person1 (ID, Namn) VALUES (1099511627776, 'Åsa'); "
@@ -391,8 +414,7 @@ private slots:
         QTest::newRow("enormt CivilID")
             << QStringLiteral("INSERT INTO Skf (ID, CivilID, UnderAktenskap) VALUES "
                               "(1, 1e20, 1099511627776); INSERT INTO Tillg (ID, "
-                              "ESlagID, Tillgang, Varde) VALUES (10, 1, 'Bil', 100), "
-                              "(11, 1099511627776, 'Båt', 50)")
+                              "ESlagID, Tillgang, Varde) VALUES (10, 1, 'Bil', 100)")
             << 100.0;
         QTest::newRow("ID NULL") << QStringLiteral(
                                         "INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES "
@@ -426,6 +448,152 @@ private slots:
                                                             "'|') FROM Tillg"))
                      .toString(),
                  rowsBefore);
+        GoodCaseOpens();
+    }
+
+    // Amounts and property classes that the program never stores: the sums would read them as SQL
+    // does (the text "3 850 000,50" as 3, a class 5 nowhere) while the lists show them as they stand.
+    // The case is refused as damaged, naming the table, and left as it was.
+    void valuesTheProgramDoesNotStore_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("table");
+        const QString asset =
+            QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES (10, %1, "
+                           "'Villa', %2), (11, 1, 'Bil', 5000)");
+        QTest::newRow("text i Varde")
+            << asset.arg(QStringLiteral("1"), QStringLiteral("'3 850 000,50'")) << QStringLiteral("Tillg");
+        QTest::newRow("blob i Varde")
+            << asset.arg(QStringLiteral("1"), QStringLiteral("X'3132'")) << QStringLiteral("Tillg");
+        QTest::newRow("slag 5") << asset.arg(QStringLiteral("5"), QStringLiteral("1000"))
+                                << QStringLiteral("Tillg");
+        QTest::newRow("slag 0") << asset.arg(QStringLiteral("0"), QStringLiteral("1000"))
+                                << QStringLiteral("Tillg");
+        QTest::newRow("slag 1,5") << asset.arg(QStringLiteral("1.5"), QStringLiteral("1000"))
+                                  << QStringLiteral("Tillg");
+        QTest::newRow("slag som text")
+            << asset.arg(QStringLiteral("'gg'"), QStringLiteral("1000")) << QStringLiteral("Tillg");
+        // An older file is converted into a copy first: the copy is checked before it replaces the case.
+        QTest::newRow("slag 7 i äldre fil") << asset.arg(QStringLiteral("7"), QStringLiteral("1000")) +
+                                                   QStringLiteral("; UPDATE System SET Version = 1099")
+                                            << QStringLiteral("Tillg");
+        QTest::newRow("text i en skulds Belopp")
+            << QStringLiteral(
+                   "INSERT INTO Skuld (ID, ESlagID, Skuld, Belopp) VALUES (20, 3, 'Lån', '12 000')")
+            << QStringLiteral("Skuld");
+        QTest::newRow("text i en lottrads Belopp")
+            << QStringLiteral("INSERT INTO LottSkifte (ID, LinkID, Typ, LottArvingarID, Namn, Belopp) VALUES "
+                              "(30, 10, 1, 0, 'Villa', 'mycket')")
+            << QStringLiteral("LottSkifte");
+    }
+    void valuesTheProgramDoesNotStore()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, table);
+        const QString file = Case(QStringLiteral("Belopp.skf"));
+        TEditorFixture::MakeCase(file, sql);
+        const QString text = ExpectOpenFails(file);
+        QVERIFY2(
+            text.contains(DamagedCaseFileText(file, QStringLiteral("tabellen %1 har").arg(table)).chopped(1)),
+            qPrintable(text));
+    }
+
+    // A case file is outside input: what its schema holds that would run statements of its own, or
+    // tables that are not a case's, refuse it before anything reads or writes it. The planted trigger
+    // that set every debt to 0 on the first asset edit never runs.
+    void schemaOfAnotherShape_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("says");
+        const QString debts =
+            QStringLiteral("INSERT INTO Skuld (ID, ESlagID, Skuld, Belopp) VALUES (20, 1, 'Lån', "
+                           "90000); ");
+        QTest::newRow("utlösare") << debts + QStringLiteral("CREATE TRIGGER Noll AFTER UPDATE ON Tillg BEGIN "
+                                                            "UPDATE Skuld SET Belopp = 0; END")
+                                  << QStringLiteral("utlösaren (trigger) Noll");
+        QTest::newRow("utlösare i äldre fil")
+            << debts + QStringLiteral("UPDATE System SET Version = 1099; CREATE TRIGGER Noll AFTER INSERT ON "
+                                      "Tillg BEGIN UPDATE Skuld SET Belopp = 0; END")
+            << QStringLiteral("utlösaren (trigger) Noll");
+        QTest::newRow("vy") << QStringLiteral("CREATE VIEW Summor AS SELECT sum(Varde) FROM Tillg")
+                            << QStringLiteral("vyn Summor");
+        QTest::newRow("virtuell tabell") << QStringLiteral("CREATE VIRTUAL TABLE Sok USING rtree(id, a, b)")
+                                         << QStringLiteral("virtuella tabellen Sok");
+        QTest::newRow("främmande tabell")
+            << QStringLiteral("CREATE TABLE Annat (x)") << QStringLiteral("tabellen Annat, som inte hör dit");
+        QTest::newRow("extra kolumn") << QStringLiteral("ALTER TABLE Skuld ADD COLUMN Ranta DOUBLE")
+                                      << QStringLiteral("tabellen Skuld har fältet Ranta");
+        QTest::newRow("annan typ")
+            << QStringLiteral("DROP TABLE Skuld; CREATE TABLE Skuld (ID INTEGER, ESlagID INTEGER, Skuld "
+                              "VARCHAR(100), Belopp TEXT)")
+            << QStringLiteral("fältet Belopp i tabellen Skuld har typen TEXT");
+        QTest::newRow("villkor i tabellen")
+            << QStringLiteral("DROP TABLE Skuld; CREATE TABLE Skuld (ID INTEGER, ESlagID INTEGER, Skuld "
+                              "VARCHAR(100), Belopp DOUBLE CHECK (Belopp < 0))")
+            << QStringLiteral("tabellen Skuld är inte uppbyggd som programmets egen");
+        QTest::newRow("främmande index")
+            << QStringLiteral("CREATE INDEX Eget ON Tillg (Tillgang)") << QStringLiteral("indexet Eget");
+        QTest::newRow("saknad tabell")
+            << QStringLiteral("DROP TABLE Hus") << QStringLiteral("tabellen Hus saknas");
+    }
+    void schemaOfAnotherShape()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, says);
+        const QString file = Case(QStringLiteral("Planterad.skf"));
+        TEditorFixture::MakeCase(file,
+                                 QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES "
+                                                "(10, 1, 'Villa', 1000); ") +
+                                     sql);
+        const QString text = ExpectOpenFails(file);
+        QVERIFY2(text.contains(QStringLiteral("\"%1\" är ingen skiftrafil").arg(file)) && text.contains(says),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Filen har inte ändrats.")), qPrintable(text));
+        GoodCaseOpens();
+    }
+
+    // A case where no change could be saved is refused at the open, as a read-only file is; one the
+    // user may not read is said to be so, not to be damaged.
+    void caseThatCannotBeWrittenOrRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("skrivskyddad fil") << QStringLiteral("file") << QStringLiteral("är skrivskyddad");
+        QTest::newRow("skrivskyddad mapp") << QStringLiteral("folder") << QStringLiteral("är skrivskyddad");
+        QTest::newRow("ingen läsrätt") << QStringLiteral("unreadable") << QStringLiteral("kan inte läsas");
+    }
+    void caseThatCannotBeWrittenOrRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, says);
+        const QString folder = Case(QStringLiteral("skyddad"));
+        const QString file = folder + QStringLiteral("/Låst.skf");
+        TEditorFixture::MakeCase(file,
+                                 QStringLiteral("INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) VALUES "
+                                                "(10, 1, 'Villa', 1000)"));
+        const QByteArray before = TEditorFixture::Bytes(file);
+        const QFile::Permissions mode = QFile::permissions(file);
+        if (kind == QLatin1String("file"))
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        else
+            QVERIFY(QFile::setPermissions(file, QFile::WriteOwner));
+        QString text;
+        {
+            // As root, file modes stop nothing.
+            TFileModesEnforced enforced;
+            text = ExpectOpenFails(file);
+        }
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(file, mode);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(text.contains(QLatin1Char('"') + file + QLatin1Char('"')) && text.contains(says),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("skadad")), qPrintable(text));
+        QCOMPARE(TEditorFixture::Bytes(file), before);
+        QCOMPARE(TEditorFixture::Files(folder), QStringList{QStringLiteral("Låst.skf")});
         GoodCaseOpens();
     }
 

@@ -343,8 +343,14 @@ private slots:
     // the tree shows the new node, the edit is kept, and the next move saves it.
     void refusedSaveOnAMoveKeepsTheEdit()
     {
-        openCase(Persons + "CREATE TRIGGER nej BEFORE UPDATE ON Person1 BEGIN "
-                           "SELECT RAISE(ABORT, 'skrivskyddad rad'); END;");
+        openCase(Persons);
+        // A case holding a trigger is refused at the open: the row is refused once it is open.
+        {
+            TSqlDatabase db;
+            db.Open(File);
+            db.ExecScript(QStringLiteral("CREATE TRIGGER nej BEFORE UPDATE ON Person1 BEGIN "
+                                         "SELECT RAISE(ABORT, 'skrivskyddad rad'); END;"));
+        }
         editPerson1(QStringLiteral("Karin Ny"));
         go(12);
         QCOMPARE(Dialogs->Messages().size(), 1);

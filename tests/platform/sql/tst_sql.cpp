@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -55,6 +57,8 @@ private slots:
     void oneStatementOnly_data();
     void oneStatementOnly();
     void errorsCarryCodes();
+    void schemaCannotBeWrittenAround();
+    void writableProvenWithoutChange();
     void closeReleasesFile();
     void useLockFollowsConnections();
     void openWaitsForCompaction();
@@ -73,6 +77,10 @@ void TestSql::openFailures_data()
     QTest::newRow("missing file") << "missing" << int(dbeFileNotFound);
     QTest::newRow("not a database") << "text" << int(26 /* SQLITE_NOTADB */);
     QTest::newRow("read-only file") << "readonly" << int(dbeReadOnlyFile);
+    // A format version SQLite reads but does not write: opened read-only without a word otherwise.
+    QTest::newRow("newer write format") << "writeversion" << int(dbeReadOnlyFile);
+    // Not damaged, only kept from the user: said so, not called damaged.
+    QTest::newRow("no read permission") << "unreadable" << int(dbeNotReadable);
     QTest::newRow("a folder") << "folder" << int(dbeFileNotFound);
 }
 
@@ -91,6 +99,15 @@ void TestSql::openFailures()
     } else if (kind == QLatin1String("readonly")) {
         MakeDatabase(path);
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    } else if (kind == QLatin1String("writeversion")) {
+        MakeDatabase(path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(18));
+        QCOMPARE(file.write("\x03", 1), qint64(1));
+    } else if (kind == QLatin1String("unreadable")) {
+        MakeDatabase(path);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     } else if (kind == QLatin1String("folder")) {
         path = folder + QStringLiteral("/sub.skf");
         QVERIFY(QDir().mkpath(path));
@@ -98,15 +115,17 @@ void TestSql::openFailures()
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     const QByteArray digest = FileDigest(path);
 
-    TFileModesEnforced enforced;
     TSqlDatabase db;
     bool raised = false;
-    try {
-        db.Open(path);
-    } catch (const EDatabaseError& e) {
-        raised = true;
-        QCOMPARE(e.Code(), code);
-        QVERIFY2(e.Message().contains(path), qPrintable(e.Message()));
+    {
+        TFileModesEnforced enforced;
+        try {
+            db.Open(path);
+        } catch (const EDatabaseError& e) {
+            raised = true;
+            QCOMPARE(e.Code(), code);
+            QVERIFY2(e.Message().contains(path), qPrintable(e.Message()));
+        }
     }
     QVERIFY(raised);
     QVERIFY(!db.IsOpen());
@@ -220,6 +239,60 @@ void TestSql::errorsCarryCodes()
         QCOMPARE(e.Code(), 1 /* SQLITE_ERROR */);
         QVERIFY(QString::fromUtf8(e.what()).contains(QStringLiteral("SELEKT")));
     }
+}
+
+// Files come from others: the schema cannot be rewritten behind SQLite's back, and functions named in
+// a file's schema are not trusted.
+void TestSql::schemaCannotBeWrittenAround()
+{
+    const QString path = dir.filePath(QStringLiteral("defensive.skf"));
+    MakeDatabase(path);
+    TSqlDatabase db;
+    db.Open(path);
+    int defensive = -1, trusted = -1;
+    sqlite3_db_config(db.Handle(), SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
+    sqlite3_db_config(db.Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, -1, &trusted);
+    QCOMPARE(defensive, 1);
+    QCOMPARE(trusted, 0);
+    db.ExecScript(QStringLiteral("PRAGMA writable_schema = ON"));
+    QVERIFY_THROWS_EXCEPTION(
+        ESqliteError, db.Execute(QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE TABLE T (x)'")));
+    db.Close();
+    db.Open(path);
+    QCOMPARE(db.SelectValue(QStringLiteral("SELECT Namn FROM T")), QVariant(QStringLiteral("a")));
+}
+
+// A change is proven writable by making one and rolling it back: the file keeps every byte; a folder
+// where the journal cannot be made is refused as read-only, naming the file and the folder.
+void TestSql::writableProvenWithoutChange()
+{
+    const QString folder = dir.filePath(QStringLiteral("skyddad"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/Ekberg.skf");
+    MakeDatabase(path);
+    const QByteArray digest = FileDigest(path);
+    TSqlDatabase db;
+    db.Open(path);
+    db.CheckWritable();
+    QCOMPARE(FileDigest(path), digest);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Ekberg.skf")});
+
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    {
+        TFileModesEnforced enforced;
+        try {
+            db.CheckWritable();
+            QFAIL("a read-only folder passed");
+        } catch (const EDatabaseError& e) {
+            QCOMPARE(e.Code(), int(dbeReadOnlyFile));
+            QVERIFY2(e.Message().contains(path) && e.Message().contains(folder), qPrintable(e.Message()));
+        }
+        // The connection is left as it was: it still reads.
+        QCOMPARE(db.SelectValue(QStringLiteral("SELECT Namn FROM T")), QVariant(QStringLiteral("a")));
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(FileDigest(path), digest);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Ekberg.skf")});
 }
 
 void TestSql::closeReleasesFile()
