@@ -3,6 +3,9 @@
 #include <QCollator>
 #include <QLocale>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // Used when the system's collation does not know Swedish: the primary weight of a character,
@@ -72,6 +75,21 @@ int FallbackCompare(const QString& a, const QString& b)
     return int(a.size() - b.size());
 }
 
+// Each weight in three bytes, most significant first: the keys then compare bytewise as the
+// texts compare character by character, and a text before any longer text it begins.
+QByteArray FallbackKey(const QString& text)
+{
+    QByteArray key;
+    key.reserve(text.size() * 3);
+    for (const QChar c : text) {
+        const int w = FallbackWeight(c);
+        key.append(char((w >> 16) & 0xff));
+        key.append(char((w >> 8) & 0xff));
+        key.append(char(w & 0xff));
+    }
+    return key;
+}
+
 struct TSwedishCollator
 {
     QCollator Collator{QLocale(QLocale::Swedish, QLocale::Sweden)};
@@ -89,12 +107,39 @@ struct TSwedishCollator
     }
 };
 
+const TSwedishCollator& Swedish()
+{
+    static const TSwedishCollator swedish;
+    return swedish;
+}
+
 } // namespace
 
 int CompareTextSwedish(const QString& a, const QString& b)
 {
-    static const TSwedishCollator swedish;
+    const TSwedishCollator& swedish = Swedish();
     if (swedish.Usable)
         return swedish.Collator.compare(a, b);
     return FallbackCompare(a, b);
+}
+
+TSwedishSortKey::TSwedishSortKey(const QString& text)
+{
+    const TSwedishCollator& swedish = Swedish();
+    if (swedish.Usable)
+        FKey.emplace(swedish.Collator.sortKey(text));
+    else
+        FFallback = FallbackKey(text);
+}
+
+int TSwedishSortKey::Compare(const TSwedishSortKey& other) const
+{
+    if (FKey && other.FKey)
+        return FKey->compare(*other.FKey);
+    const int c = std::memcmp(FFallback.constData(), other.FFallback.constData(),
+                              size_t(std::min(FFallback.size(), other.FFallback.size())));
+    if (c != 0)
+        return c;
+    return FFallback.size() < other.FFallback.size() ? -1
+                                                     : (FFallback.size() > other.FFallback.size() ? 1 : 0);
 }

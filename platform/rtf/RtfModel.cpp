@@ -34,8 +34,9 @@ int FreeFontNumber(const std::vector<TRtfFont>& fonts)
 
 TRtfParagraph::TRtfParagraph(TRtfDocument* doc, TParagraphType type) : FDoc(doc), FType(type)
 {
-    if (FDoc->FParCount >= TRtfDocument::MaxParagraphs)
-        throw ERtfError(QStringLiteral("Dokumentet har för många stycken."));
+    if (FDoc->FParLimit > 0 && FDoc->FParCount >= FDoc->FParLimit)
+        throw ERtfError(
+            QStringLiteral("Dokumentet har för många stycken (fler än %1).").arg(FDoc->FParAllowed));
     ++FDoc->FParCount;
 }
 

@@ -87,6 +87,7 @@ private slots:
     void nothingBecomesAControlWord();
     void noMergeFieldsOption();
     void rowCellLimit();
+    void paragraphLimitOnlyWhileReading();
     void damagedInput_data();
     void damagedInput();
     void atomicSave();
@@ -446,6 +447,30 @@ void TestRtfRoundTrip::noMergeFieldsOption()
     p->Insert(2, QStringLiteral("\r\nEnskild egendom\rx\ny"), TCharAttr());
     QCOMPARE(Read(w.Write(*doc))->Body()->FirstPar()->Text(),
              QStringLiteral("a\vEnskild egendom\vx\vy2024-01-01b"));
+}
+
+// The paragraph cap guards against a hostile file: a file past it is refused with the cap named,
+// and a document the program goes on to build past it stays whole and writes whole.
+void TestRtfRoundTrip::paragraphLimitOnlyWhileReading()
+{
+    TRtfReader::TLimits limits;
+    limits.MaxParagraphs = 3;
+    const QByteArray five = "{\\rtf1\\ansi a\\par b\\par c\\par d\\par e\\par}";
+    TRtfDocument refused;
+    try {
+        TRtfReader(limits).Read(five, refused);
+        QFAIL("a file past the paragraph cap was read");
+    } catch (const ERtfError& e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("stycken (fler än 3)")), e.what());
+    }
+
+    TRtfDocument doc;
+    TRtfReader(limits).Read("{\\rtf1\\ansi a\\par}", doc);
+    QCOMPARE(doc.ParagraphsAllowed(), 0);
+    for (int i = 0; i < 10; ++i)
+        doc.Body()->AppendPar()->Insert(0, QStringLiteral("rad %1").arg(i), TCharAttr());
+    const auto again = Read(TRtfWriter().Write(doc));
+    QVERIFY(BodyText(*again).contains(QStringLiteral("rad 9")));
 }
 
 // One limit of cells in a row, in the reader and the writer alike: a row of 1,001 cells made with
