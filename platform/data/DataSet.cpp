@@ -414,7 +414,7 @@ void TRecord::Assign(const QVariantList& key, const QVector<QVariant>& values)
         items.push_back(ItemOf(key.at(i), texts[size_t(values.size() + i)]));
         size += PackedSize(items.back());
     }
-    auto data = std::make_unique<char[]>(size_t(size));
+    auto data = std::make_unique_for_overwrite<char[]>(size_t(size));
     WriteHeader(data.get(), values.size(), key.size());
     char* out = data.get() + HeaderSize;
     for (const TItem& item : items)
@@ -427,7 +427,7 @@ void TRecord::Assign(const TSqlStatement& statement, const int* keyColumns, int 
 {
     const auto itemAt = [&](int column) {
         TItem item;
-        switch (statement.ColumnKind(column)) {
+        switch (const TSqlStatement::TColumnKind kind = statement.ColumnKind(column)) {
         case TSqlStatement::ckInteger:
             item.Kind = TItem::kInteger;
             item.Integer = statement.ColumnInt64(column);
@@ -438,8 +438,8 @@ void TRecord::Assign(const TSqlStatement& statement, const int* keyColumns, int 
             break;
         case TSqlStatement::ckText:
         case TSqlStatement::ckBlob: {
-            item.Kind = statement.ColumnKind(column) == TSqlStatement::ckText ? TItem::kText : TItem::kBlob;
-            const QByteArrayView bytes = statement.ColumnBytes(column);
+            item.Kind = kind == TSqlStatement::ckText ? TItem::kText : TItem::kBlob;
+            const QByteArrayView bytes = statement.ColumnBytes(column, kind);
             item.Bytes = bytes.data();
             item.Size = bytes.size();
             break;
@@ -449,20 +449,31 @@ void TRecord::Assign(const TSqlStatement& statement, const int* keyColumns, int 
         }
         return item;
     };
-    // Two passes over the columns, measuring and then packing, so that each row is one allocation
-    // of its exact size; SQLite keeps each value's bytes until the next step.
+    // Each value is fetched once, then the row measured and packed, so that it is one allocation of
+    // its exact size; SQLite keeps the bytes of a text until the next step.
+    constexpr int Inline = 32;
+    TItem inlineItems[Inline];
+    std::vector<TItem> moreItems;
+    const int total = valueCount + keyCount;
+    TItem* items = inlineItems;
+    if (total > Inline) {
+        moreItems.resize(size_t(total));
+        items = moreItems.data();
+    }
     qsizetype size = HeaderSize;
-    for (int c = 0; c < valueCount; ++c)
-        size += PackedSize(itemAt(valueColumns[c]));
-    for (int k = 0; k < keyCount; ++k)
-        size += PackedSize(itemAt(keyColumns[k]));
-    auto data = std::make_unique<char[]>(size_t(size));
+    for (int c = 0; c < valueCount; ++c) {
+        items[c] = itemAt(valueColumns[c]);
+        size += PackedSize(items[c]);
+    }
+    for (int k = 0; k < keyCount; ++k) {
+        items[valueCount + k] = itemAt(keyColumns[k]);
+        size += PackedSize(items[valueCount + k]);
+    }
+    auto data = std::make_unique_for_overwrite<char[]>(size_t(size));
     WriteHeader(data.get(), valueCount, keyCount);
     char* out = data.get() + HeaderSize;
-    for (int c = 0; c < valueCount; ++c)
-        out = Pack(out, itemAt(valueColumns[c]));
-    for (int k = 0; k < keyCount; ++k)
-        out = Pack(out, itemAt(keyColumns[k]));
+    for (int i = 0; i < total; ++i)
+        out = Pack(out, items[i]);
     FData = std::move(data);
 }
 

@@ -477,11 +477,11 @@ double TSqlStatement::ColumnDouble(int column) const
     return sqlite3_column_double(FStmt, column);
 }
 
-QByteArrayView TSqlStatement::ColumnBytes(int column) const
+QByteArrayView TSqlStatement::ColumnBytes(int column, TColumnKind kind) const
 {
     // The text or blob first, then its size: asking the size first could convert the value twice.
-    const void* data = sqlite3_column_type(FStmt, column) == SQLITE_BLOB ? sqlite3_column_blob(FStmt, column)
-                                                                         : sqlite3_column_text(FStmt, column);
+    const void* data =
+        kind == ckBlob ? sqlite3_column_blob(FStmt, column) : sqlite3_column_text(FStmt, column);
     return QByteArrayView(static_cast<const char*>(data), sqlite3_column_bytes(FStmt, column));
 }
 

@@ -159,7 +159,7 @@ public:
     TColumnKind ColumnKind(int column) const;
     qint64 ColumnInt64(int column) const;
     double ColumnDouble(int column) const;
-    QByteArrayView ColumnBytes(int column) const;
+    QByteArrayView ColumnBytes(int column, TColumnKind kind) const; // kind: ckText or ckBlob
     bool IsReadOnly() const;
 
     bool IsValid() const { return FStmt != nullptr; }
