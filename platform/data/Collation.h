@@ -5,21 +5,40 @@
 #include <QCollatorSortKey>
 #include <QString>
 
-#include <optional>
+#include <vector>
 
 // Negative, zero or positive as a sorts before, with or after b: the Swedish alphabet (... X Y Z
 // Å Ä Ö), upper and lower case alike.
 int CompareTextSwedish(const QString& a, const QString& b);
 
-// A text's place in that order, computed once, so that a sort of many rows compares keys rather
-// than running the collation on both texts at every comparison. Two keys compare as their texts do.
-class TSwedishSortKey
+// The texts of one sort, compared in that order. Most comparisons are decided by the blanks,
+// common punctuation, digits and letters the texts begin with, whose order against the system's
+// collation is checked once; the others by the collation's full key, computed at most once a text
+// and only for the texts that need it. A sort of many rows so compares without copying a text and
+// without running the collation at every comparison.
+class TSwedishSortTexts
 {
 public:
-    explicit TSwedishSortKey(const QString& text);
-    int Compare(const TSwedishSortKey& other) const;
+    // Adds a text (UTF-8, kept by the caller until the sort is done) and returns its number.
+    size_t Add(const char* utf8, qsizetype size);
+    // Negative, zero or positive as text a sorts before, with or after text b.
+    int Compare(size_t a, size_t b);
 
 private:
-    std::optional<QCollatorSortKey> FKey; // from the system's collation
-    QByteArray FFallback;                 // our own table's weights, three bytes a character
+    struct TText
+    {
+        const char* Utf8;
+        qsizetype Size;
+        quint64 Head;      // its first eight leading weights, the first in the highest byte
+        size_t Prefix;     // where its leading weights begin in FWeights
+        size_t PrefixSize; // how many
+        int Key = -1;      // its full key in FKeys, once computed
+    };
+    // Makes the text's key, once; OwnKey when the system has no Swedish collation.
+    void FullKey(TText& text);
+    void OwnKey(TText& text);
+    std::vector<TText> FTexts;
+    std::vector<quint8> FWeights;
+    std::vector<QCollatorSortKey> FKeys;
+    std::vector<QByteArray> FFallbackKeys;
 };

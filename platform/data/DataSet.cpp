@@ -1420,10 +1420,12 @@ void TDataSet::SortRows()
     }
     const size_t keyCount = FSortKeys.size();
     std::vector<TSortCell> cells(n * keyCount);
-    std::vector<TSwedishSortKey> collated;
+    std::vector<qint64> seqs(n);
+    TSwedishSortTexts collated;
     std::vector<QString> plain; // dates: ISO text, compared as it stands
     std::vector<QByteArray> blobs;
     for (size_t r = 0; r < n; ++r) {
+        seqs[r] = FAll[r]->Seq;
         for (size_t k = 0; k < keyCount; ++k) {
             const int field = FSortKeys[k].Field;
             const TRecord::TItem item = FAll[r]->Item(field);
@@ -1443,13 +1445,11 @@ void TDataSet::SortRows()
                 break;
             case TRecord::TItem::kText: {
                 cell.Rank = 2;
-                QString text = QString::fromUtf8(item.Bytes, item.Size);
                 if (FFields[size_t(field)]->DataType() == ftDateTime) {
                     cell.Ref = plain.size();
-                    plain.push_back(std::move(text));
+                    plain.push_back(QString::fromUtf8(item.Bytes, item.Size));
                 } else {
-                    cell.Ref = collated.size();
-                    collated.emplace_back(text);
+                    cell.Ref = collated.Add(item.Bytes, item.Size); // the row's bytes outlive the sort
                 }
                 break;
             }
@@ -1472,7 +1472,7 @@ void TDataSet::SortRows()
         case 2:
             if (FFields[size_t(field)]->DataType() == ftDateTime)
                 return QString::compare(plain[a.Ref], plain[b.Ref]);
-            return collated[a.Ref].Compare(collated[b.Ref]);
+            return collated.Compare(a.Ref, b.Ref);
         case 3:
             return blobs[a.Ref] < blobs[b.Ref] ? -1 : (blobs[a.Ref] == blobs[b.Ref] ? 0 : 1);
         default:
@@ -1488,7 +1488,7 @@ void TDataSet::SortRows()
             if (c != 0)
                 return FSortKeys[k].Descending ? c > 0 : c < 0;
         }
-        return FAll[a]->Seq < FAll[b]->Seq;
+        return seqs[a] < seqs[b];
     };
     std::vector<quint32> order(n);
     std::iota(order.begin(), order.end(), 0u);

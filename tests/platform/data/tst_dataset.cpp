@@ -1,3 +1,4 @@
+#include "platform/data/Collation.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
@@ -558,6 +559,7 @@ private slots:
     void fieldDataLink();
     void storedValuesReadBackExactly();
     void unchangedOrderIsNotSortedAgain();
+    void sortTextsAgreeWithTheCollation();
 
 private:
     QString NewPath(const QString& name)
@@ -975,6 +977,60 @@ void TestDataSet::unchangedOrderIsNotSortedAgain()
     c.Tillg.Requery();
     QCOMPARE(c.Tillg.SortComparisons(), compared);
     QCOMPARE(c.TillgID->AsInteger(), 1);
+}
+
+// A sort decides most comparisons by the texts' leading characters and leaves the rest to the
+// full collation: every pair must come out as the collation orders it, including texts alike but
+// for case, one text beginning another, a decomposed "ä", punctuation and letters after Z.
+void TestDataSet::sortTextsAgreeWithTheCollation()
+{
+    const QStringList texts = {QStringLiteral("Bil"),
+                               QStringLiteral("bil"),
+                               QStringLiteral("Bila"),
+                               QStringLiteral("Bil 2"),
+                               QStringLiteral("Bil 10"),
+                               QStringLiteral("Bil, ny"),
+                               QStringLiteral("Bil-lån"),
+                               QStringLiteral("Bil.lån"),
+                               QStringLiteral("Bil(lån)"),
+                               QStringLiteral("Bilar"),
+                               QStringLiteral("a\u0308pple"), // "äpple" written with a combining diaeresis
+                               QStringLiteral("äpple"),
+                               QStringLiteral("Äpple"),
+                               QStringLiteral("apple"),
+                               QStringLiteral("bpple"),
+                               QStringLiteral("Åker"),
+                               QStringLiteral("Öl"),
+                               QStringLiteral("Zebra"),
+                               QStringLiteral("yxa"),
+                               QStringLiteral("üxa"),
+                               QStringLiteral("vin"),
+                               QStringLiteral("win"),
+                               QStringLiteral("Ægir"),
+                               QStringLiteral("Øre"),
+                               QStringLiteral("éclair"),
+                               QStringLiteral("eclair"),
+                               QStringLiteral("10"),
+                               QStringLiteral("9"),
+                               QStringLiteral(" Bil"),
+                               QStringLiteral(""),
+                               QStringLiteral("Σ summa"),
+                               QStringLiteral("Tillgång 12, inventarier"),
+                               QStringLiteral("Tillgång 123, inventarier")};
+    std::vector<QByteArray> utf8;
+    for (const QString& text : texts)
+        utf8.push_back(text.toUtf8());
+    TSwedishSortTexts sorted;
+    for (const QByteArray& bytes : utf8)
+        sorted.Add(bytes.constData(), bytes.size());
+    const auto sign = [](int c) {
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    };
+    for (qsizetype a = 0; a < texts.size(); ++a)
+        for (qsizetype b = 0; b < texts.size(); ++b)
+            QVERIFY2(sign(sorted.Compare(size_t(a), size_t(b))) ==
+                         sign(CompareTextSwedish(texts.at(a), texts.at(b))),
+                     qPrintable(texts.at(a) + QStringLiteral(" / ") + texts.at(b)));
 }
 
 void TestDataSet::fieldDataLink()
