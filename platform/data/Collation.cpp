@@ -238,13 +238,8 @@ int TSwedishSortTexts::Compare(size_t a, size_t b)
     TText& x = FTexts[a];
     TText& y = FTexts[b];
     const size_t n = std::min(x.PrefixSize, y.PrefixSize);
-    // The first eight weights are at hand, most significant first: where they differ within both
-    // texts' leading runs they decide.
-    if (x.Head != y.Head) {
-        const size_t first = size_t(std::countl_zero(x.Head ^ y.Head) / 8);
-        if (first < n)
-            return x.Head < y.Head ? -1 : 1;
-    }
+    if (const int c = CompareHeads({x.Head, x.PrefixSize}, {y.Head, y.PrefixSize}))
+        return c;
     const quint8* p = FWeights.data() + x.Prefix;
     const quint8* q = FWeights.data() + y.Prefix;
     // Eight weights at a time: texts of a long list often begin alike ("Tillgång 1", "Tillgång 2").

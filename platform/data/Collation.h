@@ -5,6 +5,8 @@
 #include <QCollatorSortKey>
 #include <QString>
 
+#include <algorithm>
+#include <bit>
 #include <vector>
 
 // Negative, zero or positive as a sorts before, with or after b: the Swedish alphabet (... X Y Z
@@ -23,6 +25,23 @@ public:
     size_t Add(const char* utf8, qsizetype size);
     // Negative, zero or positive as text a sorts before, with or after text b.
     int Compare(size_t a, size_t b);
+
+    // A text's first eight leading weights, the first in the highest byte, and how many leading
+    // weights it has: kept beside each row by a sort, so that most comparisons read nothing else.
+    struct THead
+    {
+        quint64 Bits = 0;
+        size_t Size = 0;
+    };
+    THead Head(size_t text) const { return {FTexts[text].Head, FTexts[text].PrefixSize}; }
+    // -1 or 1 when the heads decide the order, 0 when the texts must be compared.
+    static int CompareHeads(const THead& a, const THead& b)
+    {
+        if (a.Bits == b.Bits)
+            return 0;
+        const size_t first = size_t(std::countl_zero(a.Bits ^ b.Bits) / 8);
+        return first < std::min(a.Size, b.Size) ? (a.Bits < b.Bits ? -1 : 1) : 0;
+    }
 
 private:
     struct TText

@@ -1400,6 +1400,7 @@ struct TSortCell
     qint64 Integer = 0;
     double RealValue = 0;
     size_t Ref = 0;
+    TSwedishSortTexts::THead Head; // of a text sorted in Swedish order
 };
 
 } // namespace
@@ -1450,6 +1451,7 @@ void TDataSet::SortRows()
                     plain.push_back(QString::fromUtf8(item.Bytes, item.Size));
                 } else {
                     cell.Ref = collated.Add(item.Bytes, item.Size); // the row's bytes outlive the sort
+                    cell.Head = collated.Head(cell.Ref);
                 }
                 break;
             }
@@ -1472,6 +1474,8 @@ void TDataSet::SortRows()
         case 2:
             if (FFields[size_t(field)]->DataType() == ftDateTime)
                 return QString::compare(plain[a.Ref], plain[b.Ref]);
+            if (const int c = TSwedishSortTexts::CompareHeads(a.Head, b.Head))
+                return c;
             return collated.Compare(a.Ref, b.Ref);
         case 3:
             return blobs[a.Ref] < blobs[b.Ref] ? -1 : (blobs[a.Ref] == blobs[b.Ref] ? 0 : 1);

@@ -171,9 +171,21 @@ void Bodelningsavtal(const QTemporaryDir& dir, int rows)
     }
     DM->ADOConnection->Close();
     const double size = QFileInfo(doc).size() / 1e6;
-    std::printf("Bodelningsavtal, %d + %d rows: %s, %.1f MB; %.0f ms (goal under 2 s at 100,000); peak "
+    // Whole: the signatures at the end, with the parties' names, and the document's last brace.
+    QByteArray tail;
+    {
+        QFile f(doc);
+        if (f.open(QIODevice::ReadOnly)) {
+            f.seek(std::max<qint64>(0, f.size() - 4096));
+            tail = f.readAll();
+        }
+    }
+    const bool whole = tail.contains("Ort och datum") && tail.contains("Karin Lindqvist") &&
+                       tail.contains("Anders Lindqvist") && tail.trimmed().endsWith('}');
+    std::printf("Bodelningsavtal, %d + %d rows: %s%s, %.1f MB; %.0f ms (goal under 2 s at 100,000); peak "
                 "memory %.0f MB above the open case = %.1f times the document (goal under 5)\n",
-                rows, rows, made && QFileInfo::exists(doc) ? "made" : "NOT MADE", size, time.median(), peak,
+                rows, rows, made && QFileInfo::exists(doc) ? "made" : "NOT MADE", whole ? " whole" : " CUT", size,
+                time.median(), peak,
                 size > 0 ? peak / size : 0.0);
     QFile::remove(doc);
     QFile::remove(file);
