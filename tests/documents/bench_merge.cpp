@@ -158,6 +158,8 @@ void Bodelningsavtal(const QTemporaryDir& dir, int rows)
     bool made = false;
     for (int round = 0; round < rounds; ++round) {
         QFile::remove(doc);
+        // What earlier rounds freed goes back to the system, so that the peak is this merge's own.
+        malloc_trim(0);
         const double before = RssMB();
         ResetPeak();
         QElapsedTimer t;
@@ -184,9 +186,8 @@ void Bodelningsavtal(const QTemporaryDir& dir, int rows)
                        tail.contains("Anders Lindqvist") && tail.trimmed().endsWith('}');
     std::printf("Bodelningsavtal, %d + %d rows: %s%s, %.1f MB; %.0f ms (goal under 2 s at 100,000); peak "
                 "memory %.0f MB above the open case = %.1f times the document (goal under 5)\n",
-                rows, rows, made && QFileInfo::exists(doc) ? "made" : "NOT MADE", whole ? " whole" : " CUT", size,
-                time.median(), peak,
-                size > 0 ? peak / size : 0.0);
+                rows, rows, made && QFileInfo::exists(doc) ? "made" : "NOT MADE", whole ? " whole" : " CUT",
+                size, time.median(), peak, size > 0 ? peak / size : 0.0);
     QFile::remove(doc);
     QFile::remove(file);
 }
