@@ -344,6 +344,11 @@ public:
     // Appends characters [from, to) of another paragraph of the same document, with their
     // attributes and copies of their objects.
     void AppendRange(const TRtfParagraph& src, int from, int to);
+    // The same, the objects moved out of the other paragraph rather than copied: for rebuilding a
+    // paragraph whose old content is dropped afterwards.
+    void TakeRange(TRtfParagraph& src, int from, int to);
+    // Gives back the room that appending left beyond the content, for a paragraph that is done.
+    void Squeeze();
     // True when nothing but white space and merge-field objects remains and a merge field exists.
     bool IsEmptyFieldParagraph() const;
     // Exchanges characters, attributes and objects with another paragraph of the same document, so
