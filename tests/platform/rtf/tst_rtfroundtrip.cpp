@@ -91,6 +91,7 @@ private slots:
     void damagedInput_data();
     void damagedInput();
     void atomicSave();
+    void largeDocumentWrittenAsMade();
     void wordStyle();
     void officeStyleReadsAsOurs_data();
     void officeStyleReadsAsOurs();
@@ -595,6 +596,26 @@ void TestRtfRoundTrip::atomicSave()
     still.LoadFromFile(file);
     QCOMPARE(still.RTFDataCollection()->Body()->FirstPar()->Text(), QStringLiteral("ny"));
     QVERIFY_THROWS_EXCEPTION(ERtfError, still.LoadFromFile(dir.filePath(QStringLiteral("saknas.rtf"))));
+}
+
+// A document of several megabytes goes to its file a piece at a time: the file holds exactly the
+// text the writer makes in memory, with nothing lost or doubled where the pieces meet.
+void TestRtfRoundTrip::largeDocumentWrittenAsMade()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("stor.rtf"));
+    TWPRichText editor;
+    TRtfDocument* doc = editor.RTFDataCollection();
+    for (int i = 0; i < 40000; ++i)
+        doc->Body()->AppendPar()->Insert(
+            0, QStringLiteral("Tillgång %1, inventarier och lösöre {%2}\tvärde").arg(i).arg(i % 7),
+            TCharAttr());
+    const QByteArray made = TRtfWriter().Write(*doc);
+    QVERIFY(made.size() > 3 * (1 << 20));
+    editor.SaveToFile(file);
+    QFile back(file);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QVERIFY(back.readAll() == made);
 }
 
 void TestRtfRoundTrip::wordStyle()
