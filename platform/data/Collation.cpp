@@ -192,7 +192,8 @@ size_t TSwedishSortTexts::Add(const char* utf8, qsizetype size)
             qsizetype length = 1;
             if (b < 0x80) {
                 c = b;
-            } else if (b == 0xC3 && i + 1 < size) { // U+00C0 .. U+00FF
+            } else if (b == 0xC3 && i + 1 < size &&
+                       (quint8(utf8[i + 1]) & 0xC0) == 0x80) { // U+00C0 .. U+00FF
                 c = char16_t(0xC0 + (quint8(utf8[i + 1]) & 0x3F));
                 length = 2;
             } else {

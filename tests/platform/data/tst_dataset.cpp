@@ -994,6 +994,7 @@ void TestDataSet::sortTextsAgreeWithTheCollation()
                                QStringLiteral("Bil.lån"),
                                QStringLiteral("Bil(lån)"),
                                QStringLiteral("Bilar"),
+                               QStringLiteral("Böl"),
                                QStringLiteral("a\u0308pple"), // "äpple" written with a combining diaeresis
                                QStringLiteral("äpple"),
                                QStringLiteral("Äpple"),
@@ -1020,17 +1021,24 @@ void TestDataSet::sortTextsAgreeWithTheCollation()
     std::vector<QByteArray> utf8;
     for (const QString& text : texts)
         utf8.push_back(text.toUtf8());
+    // Damaged bytes from a hand-edited file: the lead byte of an "ä" without its second byte.
+    const QByteArray damaged("B\xc3"
+                             "eck",
+                             5);
+    utf8.push_back(damaged);
+    QStringList all = texts;
+    all << QString::fromUtf8(damaged);
     TSwedishSortTexts sorted;
     for (const QByteArray& bytes : utf8)
         sorted.Add(bytes.constData(), bytes.size());
     const auto sign = [](int c) {
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     };
-    for (qsizetype a = 0; a < texts.size(); ++a)
-        for (qsizetype b = 0; b < texts.size(); ++b)
+    for (qsizetype a = 0; a < all.size(); ++a)
+        for (qsizetype b = 0; b < all.size(); ++b)
             QVERIFY2(sign(sorted.Compare(size_t(a), size_t(b))) ==
-                         sign(CompareTextSwedish(texts.at(a), texts.at(b))),
-                     qPrintable(texts.at(a) + QStringLiteral(" / ") + texts.at(b)));
+                         sign(CompareTextSwedish(all.at(a), all.at(b))),
+                     qPrintable(all.at(a) + QStringLiteral(" / ") + all.at(b)));
 }
 
 void TestDataSet::fieldDataLink()
