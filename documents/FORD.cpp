@@ -39,10 +39,22 @@ template <typename F> void Guard(const QString& message, F stage)
     }
 }
 
+// A sign and ASCII digits, as "^[+-]?[0-9]+$" matches them (a final line break included); asked
+// for every field of every row, so read by hand rather than through the expression engine.
 bool IsWholeNumber(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^[+-]?[0-9]+$"));
-    return re.match(text).hasMatch();
+    qsizetype end = text.size();
+    if (end > 0 && text.at(end - 1) == QLatin1Char('\n'))
+        --end;
+    qsizetype i = 0;
+    if (i < end && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+        ++i;
+    if (i >= end)
+        return false;
+    for (; i < end; ++i)
+        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
+            return false;
+    return true;
 }
 
 // The alias of a table group as a table number; a number too long for an integer names no table.

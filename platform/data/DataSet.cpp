@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <numeric>
 
 namespace {
 
@@ -103,6 +106,400 @@ bool Compatible(TFieldType declared, TFieldType actual)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Packed rows
+
+namespace {
+
+enum TTag : quint8
+{
+    tagNull,
+    tagInt8,
+    tagInt16,
+    tagInt32,
+    tagInt64,
+    tagReal,
+    tagText,
+    tagBlob,
+};
+
+int IntegerWidth(qint64 v)
+{
+    if (v >= std::numeric_limits<qint8>::min() && v <= std::numeric_limits<qint8>::max())
+        return 1;
+    if (v >= std::numeric_limits<qint16>::min() && v <= std::numeric_limits<qint16>::max())
+        return 2;
+    if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max())
+        return 4;
+    return 8;
+}
+
+int VarintWidth(quint64 v)
+{
+    int n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+qsizetype PackedSize(const TRecord::TItem& item)
+{
+    switch (item.Kind) {
+    case TRecord::TItem::kNull:
+        return 1;
+    case TRecord::TItem::kInteger:
+        return 1 + IntegerWidth(item.Integer);
+    case TRecord::TItem::kReal:
+        return 1 + qsizetype(sizeof(double));
+    case TRecord::TItem::kText:
+    case TRecord::TItem::kBlob:
+        return 1 + VarintWidth(quint64(item.Size)) + item.Size;
+    }
+    return 1;
+}
+
+char* Pack(char* out, const TRecord::TItem& item)
+{
+    switch (item.Kind) {
+    case TRecord::TItem::kNull:
+        *out++ = char(tagNull);
+        return out;
+    case TRecord::TItem::kInteger: {
+        const int width = IntegerWidth(item.Integer);
+        *out++ = char(width == 1 ? tagInt8 : width == 2 ? tagInt16 : width == 4 ? tagInt32 : tagInt64);
+        if (width == 1) {
+            const qint8 v = qint8(item.Integer);
+            std::memcpy(out, &v, 1);
+        } else if (width == 2) {
+            const qint16 v = qint16(item.Integer);
+            std::memcpy(out, &v, 2);
+        } else if (width == 4) {
+            const qint32 v = qint32(item.Integer);
+            std::memcpy(out, &v, 4);
+        } else {
+            std::memcpy(out, &item.Integer, 8);
+        }
+        return out + width;
+    }
+    case TRecord::TItem::kReal:
+        *out++ = char(tagReal);
+        std::memcpy(out, &item.Real, sizeof(double));
+        return out + sizeof(double);
+    case TRecord::TItem::kText:
+    case TRecord::TItem::kBlob: {
+        *out++ = char(item.Kind == TRecord::TItem::kText ? tagText : tagBlob);
+        quint64 n = quint64(item.Size);
+        while (n >= 0x80) {
+            *out++ = char(0x80 | (n & 0x7f));
+            n >>= 7;
+        }
+        *out++ = char(n);
+        if (item.Size > 0)
+            std::memcpy(out, item.Bytes, size_t(item.Size));
+        return out + item.Size;
+    }
+    }
+    return out;
+}
+
+// Reads the item at p; returns where the next one begins.
+const char* Unpack(const char* p, TRecord::TItem& item)
+{
+    const auto tag = TTag(quint8(*p++));
+    switch (tag) {
+    case tagNull:
+        item.Kind = TRecord::TItem::kNull;
+        return p;
+    case tagInt8: {
+        qint8 v;
+        std::memcpy(&v, p, 1);
+        item.Kind = TRecord::TItem::kInteger;
+        item.Integer = v;
+        return p + 1;
+    }
+    case tagInt16: {
+        qint16 v;
+        std::memcpy(&v, p, 2);
+        item.Kind = TRecord::TItem::kInteger;
+        item.Integer = v;
+        return p + 2;
+    }
+    case tagInt32: {
+        qint32 v;
+        std::memcpy(&v, p, 4);
+        item.Kind = TRecord::TItem::kInteger;
+        item.Integer = v;
+        return p + 4;
+    }
+    case tagInt64:
+        item.Kind = TRecord::TItem::kInteger;
+        std::memcpy(&item.Integer, p, 8);
+        return p + 8;
+    case tagReal:
+        item.Kind = TRecord::TItem::kReal;
+        std::memcpy(&item.Real, p, sizeof(double));
+        return p + sizeof(double);
+    case tagText:
+    case tagBlob: {
+        item.Kind = tag == tagText ? TRecord::TItem::kText : TRecord::TItem::kBlob;
+        quint64 n = 0;
+        int shift = 0;
+        quint8 b;
+        do {
+            b = quint8(*p++);
+            n |= quint64(b & 0x7f) << shift;
+            shift += 7;
+        } while (b & 0x80);
+        item.Bytes = p;
+        item.Size = qsizetype(n);
+        return p + n;
+    }
+    }
+    return p;
+}
+
+// Skips the item at p without reading its value.
+const char* SkipItem(const char* p)
+{
+    TRecord::TItem item;
+    return Unpack(p, item);
+}
+
+// A variant as a packed item; `text` keeps the UTF-8 bytes of a text alive while it is packed.
+TRecord::TItem ItemOf(const QVariant& v, QByteArray& text)
+{
+    TRecord::TItem item;
+    if (IsNullVariant(v))
+        return item;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        item.Kind = TRecord::TItem::kReal;
+        item.Real = v.toDouble();
+        return item;
+    case QMetaType::QByteArray:
+        text = v.toByteArray();
+        item.Kind = TRecord::TItem::kBlob;
+        break;
+    default:
+        if (IsNumericVariant(v)) {
+            item.Kind = TRecord::TItem::kInteger;
+            item.Integer = v.toLongLong();
+            return item;
+        }
+        text = v.toString().toUtf8();
+        item.Kind = TRecord::TItem::kText;
+        break;
+    }
+    item.Bytes = text.constData();
+    item.Size = text.size();
+    return item;
+}
+
+QVariant VariantOf(const TRecord::TItem& item)
+{
+    switch (item.Kind) {
+    case TRecord::TItem::kNull:
+        return {};
+    case TRecord::TItem::kInteger:
+        return QVariant(qlonglong(item.Integer));
+    case TRecord::TItem::kReal:
+        return QVariant(item.Real);
+    case TRecord::TItem::kText:
+        return QVariant(QString::fromUtf8(item.Bytes, item.Size));
+    case TRecord::TItem::kBlob:
+        return QVariant(QByteArray(item.Bytes, item.Size));
+    }
+    return {};
+}
+
+constexpr qsizetype HeaderSize = 2 * sizeof(quint16);
+
+// The two counts of a packed row, checked: a row wider than 65,535 columns cannot be packed.
+void WriteHeader(char* out, qsizetype valueCount, qsizetype keyCount)
+{
+    if (valueCount > std::numeric_limits<quint16>::max() || keyCount > std::numeric_limits<quint16>::max())
+        throw EDatabaseError(QStringLiteral("Raden har för många kolumner (%1).").arg(valueCount + keyCount),
+                             dbeInvalidOperation);
+    const quint16 counts[2] = {quint16(valueCount), quint16(keyCount)};
+    std::memcpy(out, counts, sizeof(counts));
+}
+
+} // namespace
+
+int TRecord::ValueCount() const
+{
+    if (!FData)
+        return 0;
+    quint16 count;
+    std::memcpy(&count, FData.get(), sizeof(count));
+    return count;
+}
+
+bool TRecord::HasKey() const
+{
+    if (!FData)
+        return false;
+    quint16 count;
+    std::memcpy(&count, FData.get() + sizeof(quint16), sizeof(count));
+    return count > 0;
+}
+
+const char* TRecord::FindItem(int index) const
+{
+    const char* p = FData.get() + HeaderSize;
+    for (int i = 0; i < index; ++i)
+        p = SkipItem(p);
+    return p;
+}
+
+TRecord::TItem TRecord::Item(int index) const
+{
+    TItem item;
+    if (index < 0 || index >= ValueCount())
+        return item;
+    Unpack(FindItem(index), item);
+    return item;
+}
+
+QVariant TRecord::Value(int index) const
+{
+    return VariantOf(Item(index));
+}
+
+QVector<QVariant> TRecord::Values() const
+{
+    const int count = ValueCount();
+    QVector<QVariant> values;
+    values.reserve(count);
+    const char* p = count > 0 ? FData.get() + HeaderSize : nullptr;
+    for (int i = 0; i < count; ++i) {
+        TItem item;
+        p = Unpack(p, item);
+        values << VariantOf(item);
+    }
+    return values;
+}
+
+QVariantList TRecord::Key() const
+{
+    QVariantList key;
+    if (!HasKey())
+        return key;
+    quint16 count;
+    std::memcpy(&count, FData.get() + sizeof(quint16), sizeof(count));
+    const char* p = FindItem(ValueCount());
+    for (int i = 0; i < count; ++i) {
+        TItem item;
+        p = Unpack(p, item);
+        key << VariantOf(item);
+    }
+    return key;
+}
+
+void TRecord::Assign(const QVariantList& key, const QVector<QVariant>& values)
+{
+    std::vector<QByteArray> texts(size_t(values.size() + key.size()));
+    std::vector<TItem> items;
+    items.reserve(texts.size());
+    qsizetype size = HeaderSize;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        items.push_back(ItemOf(values.at(i), texts[size_t(i)]));
+        size += PackedSize(items.back());
+    }
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        items.push_back(ItemOf(key.at(i), texts[size_t(values.size() + i)]));
+        size += PackedSize(items.back());
+    }
+    auto data = std::make_unique_for_overwrite<char[]>(size_t(size));
+    WriteHeader(data.get(), values.size(), key.size());
+    char* out = data.get() + HeaderSize;
+    for (const TItem& item : items)
+        out = Pack(out, item);
+    FData = std::move(data);
+}
+
+void TRecord::Assign(const TSqlStatement& statement, const int* keyColumns, int keyCount,
+                     const int* valueColumns, int valueCount)
+{
+    const auto itemAt = [&](int column) {
+        TItem item;
+        switch (const TSqlStatement::TColumnKind kind = statement.ColumnKind(column)) {
+        case TSqlStatement::ckInteger:
+            item.Kind = TItem::kInteger;
+            item.Integer = statement.ColumnInt64(column);
+            break;
+        case TSqlStatement::ckFloat:
+            item.Kind = TItem::kReal;
+            item.Real = statement.ColumnDouble(column);
+            break;
+        case TSqlStatement::ckText:
+        case TSqlStatement::ckBlob: {
+            item.Kind = kind == TSqlStatement::ckText ? TItem::kText : TItem::kBlob;
+            const QByteArrayView bytes = statement.ColumnBytes(column, kind);
+            item.Bytes = bytes.data();
+            item.Size = bytes.size();
+            break;
+        }
+        case TSqlStatement::ckNull:
+            break;
+        }
+        return item;
+    };
+    // Each value is fetched once, then the row measured and packed, so that it is one allocation of
+    // its exact size; SQLite keeps the bytes of a text until the next step.
+    constexpr int Inline = 32;
+    TItem inlineItems[Inline];
+    std::vector<TItem> moreItems;
+    const int total = valueCount + keyCount;
+    TItem* items = inlineItems;
+    if (total > Inline) {
+        moreItems.resize(size_t(total));
+        items = moreItems.data();
+    }
+    qsizetype size = HeaderSize;
+    for (int c = 0; c < valueCount; ++c) {
+        items[c] = itemAt(valueColumns[c]);
+        size += PackedSize(items[c]);
+    }
+    for (int k = 0; k < keyCount; ++k) {
+        items[valueCount + k] = itemAt(keyColumns[k]);
+        size += PackedSize(items[valueCount + k]);
+    }
+    auto data = std::make_unique_for_overwrite<char[]>(size_t(size));
+    WriteHeader(data.get(), valueCount, keyCount);
+    char* out = data.get() + HeaderSize;
+    for (int i = 0; i < total; ++i)
+        out = Pack(out, items[i]);
+    FData = std::move(data);
+}
+
+bool TRecord::KeyIs(const QVariantList& key) const
+{
+    if (key.isEmpty() || !FData)
+        return false;
+    quint16 count;
+    std::memcpy(&count, FData.get() + sizeof(quint16), sizeof(count));
+    if (count != key.size())
+        return false;
+    const char* p = FindItem(ValueCount());
+    for (int i = 0; i < count; ++i) {
+        TItem item;
+        p = Unpack(p, item);
+        const QVariant& want = key.at(i);
+        if (item.Kind == TItem::kInteger && IsNumericVariant(want) && want.typeId() != QMetaType::Double) {
+            if (item.Integer != want.toLongLong())
+                return false;
+            continue;
+        }
+        if (!SameKey({VariantOf(item)}, {want}))
+            return false;
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Life
@@ -297,6 +694,7 @@ void TDataSet::ReadAll()
     for (const TRecordPtr& row : rows)
         row->Seq = FNextSeq++;
     FAll = std::move(rows);
+    FOrdered = false;
     ApplySort();
     FFilterTerms = FFiltered ? ParseFilter(FFilter) : std::vector<TFilterTerm>();
     ApplyFilter();
@@ -339,6 +737,7 @@ void TDataSet::Requery()
     for (const TRecordPtr& row : rows)
         row->Seq = FNextSeq++;
     FAll = std::move(rows);
+    FOrdered = false;
     ApplySort();
     ApplyFilter();
     FCursor = FRows.empty() ? -1 : 0;
@@ -498,8 +897,7 @@ QVariant TDataSet::RowValue(int row, int fieldIndex) const
         return {};
     if (row == FCursor && (FState == dsEdit || FState == dsInsert))
         return fieldIndex < FEditValues.size() ? FEditValues.at(fieldIndex) : QVariant();
-    const TRecord& record = *FRows[size_t(row)];
-    return fieldIndex < record.Values.size() ? record.Values.at(fieldIndex) : QVariant();
+    return FRows[size_t(row)]->Value(fieldIndex);
 }
 
 QVariant TDataSet::CurrentValue(int fieldIndex) const
@@ -568,7 +966,7 @@ void TDataSet::Edit()
         Insert();
         return;
     }
-    FEditValues = FRows[size_t(FCursor)]->Values;
+    FEditValues = FRows[size_t(FCursor)]->Values();
     FModified = false;
     SetState(dsEdit);
     DataEvent(deRecordChange);
@@ -589,9 +987,10 @@ void TDataSet::BeginInsertAppend(bool append)
     CheckActive();
     CheckCanModify();
     CheckBrowseMode();
-    auto record = std::make_shared<TRecord>();
-    record->Values.resize(qsizetype(FFields.size()));
+    const QVector<QVariant> empty(qsizetype(FFields.size()));
+    auto record = std::make_shared<TRecord>(QVariantList(), empty);
     record->Seq = FNextSeq++;
+    FOrdered = false; // the new row stands where the cursor was, whatever its values
     const TRecordPtr previous = FCursor >= 0 ? FRows[size_t(FCursor)] : TRecordPtr();
     if (append || !previous) {
         FAll.push_back(record);
@@ -603,7 +1002,7 @@ void TDataSet::BeginInsertAppend(bool append)
     }
     FInsertRecord = record;
     FInsertReturn = previous;
-    FEditValues = record->Values;
+    FEditValues = empty;
     FBof = FEof = false;
     FModified = false;
     SetState(dsInsert);
@@ -671,8 +1070,12 @@ void TDataSet::Post()
     } catch (const EDatabaseError&) {
         // The row is written; show what was written.
     }
-    record->Key = key;
-    record->Values = stored;
+    // The row keeps its place until the order is applied again, which must then sort it in when
+    // a value it is sorted by has changed.
+    for (const TSortKey& sortKey : FSortKeys)
+        if (!SameValue(record->Value(sortKey.Field), stored.value(sortKey.Field)))
+            FOrdered = false;
+    record->Assign(key, stored);
     FInsertRecord.reset();
     FInsertReturn.reset();
     FEditValues.clear();
@@ -878,7 +1281,7 @@ bool TDataSet::RecordPassesFilter(const TRecord& record) const
     bool any = false;
     bool group = true;
     for (const TFilterTerm& term : FFilterTerms) {
-        const QVariant value = term.Field < record.Values.size() ? record.Values.at(term.Field) : QVariant();
+        const QVariant value = record.Value(term.Field);
         bool match = false;
         if (IsNullVariant(term.Value)) {
             match = term.Op == QLatin1String("=") ? IsNullVariant(value)
@@ -986,23 +1389,135 @@ std::vector<TDataSet::TSortKey> TDataSet::ParseSort(const QString& sort) const
     return keys;
 }
 
-int TDataSet::CompareRecords(const TRecord& a, const TRecord& b) const
+namespace {
+
+// One row's value of one sort key, read once for the whole sort: the kind's rank (SQLite's order
+// of kinds), the number, or where the text's collation key, plain text or blob is kept.
+struct TSortCell
 {
-    for (const TSortKey& key : FSortKeys) {
-        const int c = CompareValues(a.Values.value(key.Field), b.Values.value(key.Field),
-                                    FFields[size_t(key.Field)]->DataType());
-        if (c != 0)
-            return key.Descending ? -c : c;
+    int Rank = 0;
+    bool Real = false;
+    qint64 Integer = 0;
+    double RealValue = 0;
+    size_t Ref = 0;
+    TSwedishSortTexts::THead Head; // of a text sorted in Swedish order
+};
+
+} // namespace
+
+void TDataSet::SortRows()
+{
+    const size_t n = FAll.size();
+    if (n < 2)
+        return;
+    if (FSortKeys.empty()) {
+        // Back to the table's order.
+        const auto bySeq = [](const TRecordPtr& a, const TRecordPtr& b) {
+            return a->Seq < b->Seq;
+        };
+        if (!std::is_sorted(FAll.begin(), FAll.end(), bySeq))
+            std::sort(FAll.begin(), FAll.end(), bySeq);
+        return;
     }
-    return a.Seq < b.Seq ? -1 : (a.Seq > b.Seq ? 1 : 0);
+    const size_t keyCount = FSortKeys.size();
+    std::vector<TSortCell> cells(n * keyCount);
+    std::vector<qint64> seqs(n);
+    TSwedishSortTexts collated;
+    std::vector<QString> plain; // dates: ISO text, compared as it stands
+    std::vector<QByteArray> blobs;
+    for (size_t r = 0; r < n; ++r) {
+        seqs[r] = FAll[r]->Seq;
+        for (size_t k = 0; k < keyCount; ++k) {
+            const int field = FSortKeys[k].Field;
+            const TRecord::TItem item = FAll[r]->Item(field);
+            TSortCell& cell = cells[r * keyCount + k];
+            switch (item.Kind) {
+            case TRecord::TItem::kNull:
+                break;
+            case TRecord::TItem::kInteger:
+                cell.Rank = 1;
+                cell.Integer = item.Integer;
+                cell.RealValue = double(item.Integer);
+                break;
+            case TRecord::TItem::kReal:
+                cell.Rank = 1;
+                cell.Real = true;
+                cell.RealValue = item.Real;
+                break;
+            case TRecord::TItem::kText: {
+                cell.Rank = 2;
+                if (FFields[size_t(field)]->DataType() == ftDateTime) {
+                    cell.Ref = plain.size();
+                    plain.push_back(QString::fromUtf8(item.Bytes, item.Size));
+                } else {
+                    cell.Ref = collated.Add(item.Bytes, item.Size); // the row's bytes outlive the sort
+                    cell.Head = collated.Head(cell.Ref);
+                }
+                break;
+            }
+            case TRecord::TItem::kBlob:
+                cell.Rank = 3;
+                cell.Ref = blobs.size();
+                blobs.emplace_back(item.Bytes, item.Size);
+                break;
+            }
+        }
+    }
+    const auto compareCells = [&](const TSortCell& a, const TSortCell& b, int field) {
+        if (a.Rank != b.Rank)
+            return a.Rank < b.Rank ? -1 : 1;
+        switch (a.Rank) {
+        case 1:
+            if (!a.Real && !b.Real)
+                return a.Integer < b.Integer ? -1 : (a.Integer > b.Integer ? 1 : 0);
+            return a.RealValue < b.RealValue ? -1 : (a.RealValue > b.RealValue ? 1 : 0);
+        case 2:
+            if (FFields[size_t(field)]->DataType() == ftDateTime)
+                return QString::compare(plain[a.Ref], plain[b.Ref]);
+            if (const int c = TSwedishSortTexts::CompareHeads(a.Head, b.Head))
+                return c;
+            return collated.Compare(a.Ref, b.Ref);
+        case 3:
+            return blobs[a.Ref] < blobs[b.Ref] ? -1 : (blobs[a.Ref] == blobs[b.Ref] ? 0 : 1);
+        default:
+            return 0;
+        }
+    };
+    // Rows that compare equal keep the table's order: the last key is the row's place in it, so
+    // that the order is total and the same whatever the sort's own stability.
+    const auto less = [&](quint32 a, quint32 b) {
+        ++FSortComparisons;
+        for (size_t k = 0; k < keyCount; ++k) {
+            const int c = compareCells(cells[a * keyCount + k], cells[b * keyCount + k], FSortKeys[k].Field);
+            if (c != 0)
+                return FSortKeys[k].Descending ? c > 0 : c < 0;
+        }
+        return seqs[a] < seqs[b];
+    };
+    std::vector<quint32> order(n);
+    std::iota(order.begin(), order.end(), 0u);
+    // Rows read back in the order they were written in cost one pass.
+    if (std::is_sorted(order.begin(), order.end(), less))
+        return;
+    std::sort(order.begin(), order.end(), less);
+    std::vector<TRecordPtr> sorted;
+    sorted.reserve(n);
+    for (const quint32 i : order)
+        sorted.push_back(std::move(FAll[i]));
+    FAll = std::move(sorted);
 }
 
 void TDataSet::ApplySort()
 {
-    if (!FSort.isEmpty() || !FSortKeys.empty())
-        FSortKeys = ParseSort(FSort);
-    std::stable_sort(FAll.begin(), FAll.end(),
-                     [this](const TRecordPtr& a, const TRecordPtr& b) { return CompareRecords(*a, *b) < 0; });
+    std::vector<TSortKey> keys = ParseSort(FSort);
+    if (keys != FSortKeys) {
+        FSortKeys = std::move(keys);
+        FOrdered = false;
+    }
+    if (FOrdered)
+        return;
+    SortRows();
+    FOrdered = true;
 }
 
 void TDataSet::SetSort(const QString& sort)
@@ -1016,7 +1531,10 @@ void TDataSet::SetSort(const QString& sort)
     CheckBrowseMode();
     const TRecordPtr current = FCursor >= 0 ? FRows[size_t(FCursor)] : TRecordPtr();
     FSort = sort;
-    FSortKeys = std::move(keys);
+    if (keys != FSortKeys) {
+        FSortKeys = std::move(keys);
+        FOrdered = false;
+    }
     ApplySort();
     ApplyFilter();
     const int row = current ? FindVisible(current) : -1;
@@ -1039,7 +1557,7 @@ int TDataSet::FindVisibleByKey(const QVariantList& key) const
     if (key.isEmpty())
         return -1;
     for (size_t i = 0; i < FRows.size(); ++i)
-        if (SameKey(FRows[i]->Key, key))
+        if (FRows[i]->KeyIs(key))
             return int(i);
     return -1;
 }
@@ -1049,7 +1567,7 @@ TBookmark TDataSet::GetBookmark() const
     if (!Active() || FCursor < 0)
         return {};
     const TRecordPtr& record = FRows[size_t(FCursor)];
-    return TBookmark{record, record->Key};
+    return TBookmark{record, record->Key()};
 }
 
 TBookmark TDataSet::BookmarkAt(int row) const
@@ -1057,7 +1575,7 @@ TBookmark TDataSet::BookmarkAt(int row) const
     if (!Active() || row < 0 || row >= int(FRows.size()))
         return {};
     const TRecordPtr& record = FRows[size_t(row)];
-    return TBookmark{record, record->Key};
+    return TBookmark{record, record->Key()};
 }
 
 void TDataSet::GotoRow(int row)
@@ -1128,7 +1646,7 @@ bool TDataSet::Locate(const QString& keyFields, const QVariantList& keyValues, i
     for (size_t row = 0; row < FRows.size(); ++row) {
         bool all = true;
         for (size_t k = 0; k < fields.size() && all; ++k) {
-            const QVariant have = FRows[row]->Values.value(fields[k]->Index());
+            const QVariant have = FRows[row]->Value(fields[k]->Index());
             const QVariant& want = wanted.at(qsizetype(k));
             if (IsNullVariant(want) || IsNullVariant(have)) {
                 all = IsNullVariant(want) && IsNullVariant(have);
@@ -1255,13 +1773,13 @@ void TTable::FetchRows(const std::vector<int>& fieldColumns, std::vector<TRecord
     TSqlStatement select(db, sql);
     const int keyCount = int(FKeyColumns.size());
     const int valueCount = int(FColumns.size());
+    std::vector<int> keyColumns(static_cast<size_t>(keyCount));
+    std::iota(keyColumns.begin(), keyColumns.end(), 0);
+    std::vector<int> valueColumns(static_cast<size_t>(valueCount));
+    std::iota(valueColumns.begin(), valueColumns.end(), keyCount);
     while (select.Step()) {
         auto record = std::make_shared<TRecord>();
-        for (int k = 0; k < keyCount; ++k)
-            record->Key << select.ColumnValue(k);
-        record->Values.reserve(valueCount);
-        for (int c = 0; c < valueCount; ++c)
-            record->Values << select.ColumnValue(keyCount + c);
+        record->Assign(select, keyColumns.data(), keyCount, valueColumns.data(), valueCount);
         rows.push_back(std::move(record));
     }
 }
@@ -1321,16 +1839,18 @@ QVariantList TTable::WriteUpdate(const TRecord& record, const QVector<QVariant>&
     QStringList assignments;
     QVariantList params;
     QVector<bool> changed(FColumns.size(), false);
+    const QVector<QVariant> old = record.Values();
     for (int i = 0; i < FColumns.size(); ++i) {
-        if (SameValue(record.Values.value(i), values.value(i)))
+        if (SameValue(old.value(i), values.value(i)))
             continue;
         changed[i] = true;
         assignments << QuoteIdent(FColumns.at(i)) + QStringLiteral(" = ?");
         params << values.value(i);
     }
+    const QVariantList recordKey = record.Key();
     if (assignments.isEmpty())
-        return record.Key;
-    params << record.Key;
+        return recordKey;
+    params << recordKey;
     TSqlDatabase& db = Database();
     const int rows =
         db.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
@@ -1342,7 +1862,7 @@ QVariantList TTable::WriteUpdate(const TRecord& record, const QVector<QVariant>&
                 .arg(DescribeSelf()),
             dbeRecordNotFound);
     // The row keeps its identity unless the update changed a column of the key itself.
-    QVariantList key = record.Key;
+    QVariantList key = recordKey;
     for (int k = 0; k < FKeyFieldIndex.size(); ++k) {
         const int index = FKeyFieldIndex.at(k);
         if (index >= 0 && changed.at(index))
@@ -1354,12 +1874,13 @@ QVariantList TTable::WriteUpdate(const TRecord& record, const QVector<QVariant>&
 void TTable::WriteDelete(const TRecord& record)
 {
     CheckCanModify();
-    if (record.Key.isEmpty())
+    const QVariantList key = record.Key();
+    if (key.isEmpty())
         throw EDatabaseError(QStringLiteral("%1: raden har ingen nyckel.").arg(DescribeSelf()),
                              dbeRecordNotFound);
     TSqlDatabase& db = Database();
-    const int rows = db.Execute(
-        QStringLiteral("DELETE FROM %1 WHERE %2").arg(QuoteIdent(FTableName), KeyWhere()), record.Key);
+    const int rows =
+        db.Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QuoteIdent(FTableName), KeyWhere()), key);
     if (rows != 1)
         throw EDatabaseError(QStringLiteral("%1: raden finns inte längre i filen.").arg(DescribeSelf()),
                              dbeRecordNotFound);
@@ -1414,9 +1935,7 @@ void TQuery::FetchRows(const std::vector<int>& fieldColumns, std::vector<TRecord
     std::unique_ptr<TSqlStatement> statement = std::move(FStatement);
     while (statement->Step()) {
         auto record = std::make_shared<TRecord>();
-        record->Values.reserve(qsizetype(fieldColumns.size()));
-        for (int column : fieldColumns)
-            record->Values << statement->ColumnValue(column);
+        record->Assign(*statement, nullptr, 0, fieldColumns.data(), int(fieldColumns.size()));
         rows.push_back(std::move(record));
     }
 }

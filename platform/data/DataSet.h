@@ -18,13 +18,52 @@
 class TConnection;
 class TDataSource;
 
-// One cached row. Key is its identity in the table (empty for a query row and a new row that is
-// not yet posted).
-struct TRecord
+// One cached row: its values in field order and its identity in the table (its key; none for a
+// query row and for a new row that is not yet posted). A large case holds hundreds of thousands of
+// rows, so a row is one packed block (each value a kind byte and its bytes, text as UTF-8) rather
+// than a variant per value.
+class TRecord
 {
-    QVector<QVariant> Values;
-    QVariantList Key;
+public:
+    // A value as it is packed: read without building a variant.
+    struct TItem
+    {
+        enum TKind : quint8
+        {
+            kNull,
+            kInteger,
+            kReal,
+            kText,
+            kBlob,
+        };
+        TKind Kind = kNull;
+        qint64 Integer = 0;
+        double Real = 0;
+        const char* Bytes = nullptr; // text (UTF-8) or blob
+        qsizetype Size = 0;
+    };
+
+    TRecord() = default;
+    TRecord(const QVariantList& key, const QVector<QVariant>& values) { Assign(key, values); }
+
+    int ValueCount() const;
+    TItem Item(int index) const; // a Null item outside 0 .. ValueCount() - 1
+    QVariant Value(int index) const;
+    QVector<QVariant> Values() const;
+    QVariantList Key() const;
+    bool HasKey() const;
+    // Whether the row's key is that key (numbers by value, whatever their kind).
+    bool KeyIs(const QVariantList& key) const;
+    void Assign(const QVariantList& key, const QVector<QVariant>& values);
+    // Builds the row from a statement's current row: its key columns, then its value columns.
+    void Assign(const TSqlStatement& statement, const int* keyColumns, int keyCount, const int* valueColumns,
+                int valueCount);
+
     qint64 Seq = 0; // place in the table's order, for going back to it when a sort is removed
+
+private:
+    const char* FindItem(int index) const;
+    std::unique_ptr<char[]> FData; // value count and key count (16 bits each), values, key
 };
 using TRecordPtr = std::shared_ptr<TRecord>;
 
@@ -121,6 +160,10 @@ public:
     QString Sort() const { return FSort; }
     void SetSort(const QString& sort);
 
+    // How many row comparisons the sort has made since the dataset was created: an order that
+    // nothing has disturbed is kept without comparing a row.
+    qint64 SortComparisons() const { return FSortComparisons; }
+
     // Bookmarks and locate.
     TBookmark GetBookmark() const;
     // An empty bookmark does nothing; one whose row is gone raises EDatabaseError.
@@ -195,6 +238,7 @@ private:
     void BeginInsertAppend(bool append);
     void DropInsertRecord();
     void ApplySort();
+    void SortRows();
     void ApplyFilter();
     bool RecordPassesFilter(const TRecord& record) const;
     int FindVisible(const TRecordPtr& record) const;
@@ -205,7 +249,6 @@ private:
     void BindFields(const std::vector<TColumnInfo>& columns);
     void ReadAll();
     void Reposition(int row);
-    int CompareRecords(const TRecord& a, const TRecord& b) const;
 
     struct TFilterTerm
     {
@@ -218,6 +261,7 @@ private:
     {
         int Field = -1;
         bool Descending = false;
+        bool operator==(const TSortKey&) const = default;
     };
     std::vector<TFilterTerm> ParseFilter(const QString& filter) const;
     std::vector<TSortKey> ParseSort(const QString& sort) const;
@@ -247,6 +291,10 @@ private:
     std::vector<TFilterTerm> FFilterTerms;
     QString FSort;
     std::vector<TSortKey> FSortKeys;
+    // FAll stands in the order of FSortKeys: a new sort with the same keys, a requery without keys
+    // and every showing of a page that sets its order again cost nothing.
+    bool FOrdered = true;
+    qint64 FSortComparisons = 0;
 
     int FDisableCount = 0;
     TDataSetState FDisableState = dsInactive;

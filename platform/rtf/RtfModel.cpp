@@ -34,8 +34,9 @@ int FreeFontNumber(const std::vector<TRtfFont>& fonts)
 
 TRtfParagraph::TRtfParagraph(TRtfDocument* doc, TParagraphType type) : FDoc(doc), FType(type)
 {
-    if (FDoc->FParCount >= TRtfDocument::MaxParagraphs)
-        throw ERtfError(QStringLiteral("Dokumentet har för många stycken."));
+    if (FDoc->FParLimit > 0 && FDoc->FParCount >= FDoc->FParLimit)
+        throw ERtfError(
+            QStringLiteral("Dokumentet har för många stycken (fler än %1).").arg(FDoc->FParAllowed));
     ++FDoc->FParCount;
 }
 
@@ -201,6 +202,18 @@ void TRtfParagraph::AppendRun(const char16_t* text, qsizetype n, uint32_t attrIn
     FAttr.insert(FAttr.end(), size_t(n), attrIndex);
 }
 
+namespace {
+
+// The slot of the object at a position of a paragraph's sorted object list, or null.
+template <typename TList> auto* ObjectSlot(TList& objects, int pos)
+{
+    auto it =
+        std::lower_bound(objects.begin(), objects.end(), pos, [](const auto& r, int p) { return r.Pos < p; });
+    return it != objects.end() && it->Pos == pos && it->Obj ? &*it : nullptr;
+}
+
+} // namespace
+
 void TRtfParagraph::AppendRange(const TRtfParagraph& src, int from, int to)
 {
     const QString& text = src.FText;
@@ -218,6 +231,34 @@ void TRtfParagraph::AppendRange(const TRtfParagraph& src, int from, int to)
         AppendRun(reinterpret_cast<const char16_t*>(text.utf16()) + i, j - i, attr);
         i = j;
     }
+}
+
+void TRtfParagraph::TakeRange(TRtfParagraph& src, int from, int to)
+{
+    if (src.FDoc != FDoc)
+        throw ERtfError(QStringLiteral("Stycken ur olika dokument kan inte byta innehåll."));
+    const QString& text = src.FText;
+    int i = from;
+    while (i < to) {
+        if (auto* slot = text.at(i) == ObjectChar ? ObjectSlot(src.FObjects, i) : nullptr) {
+            InsertObjectIndexed(CharCount(), std::move(slot->Obj), src.CharAttrIndex(i));
+            ++i;
+            continue;
+        }
+        const uint32_t attr = src.CharAttrIndex(i);
+        int j = i + 1;
+        while (j < to && text.at(j) != ObjectChar && src.CharAttrIndex(j) == attr)
+            ++j;
+        AppendRun(reinterpret_cast<const char16_t*>(text.utf16()) + i, j - i, attr);
+        i = j;
+    }
+}
+
+void TRtfParagraph::Squeeze()
+{
+    FText.squeeze();
+    FAttr.shrink_to_fit();
+    FObjects.shrink_to_fit();
 }
 
 void TRtfParagraph::SwapContent(TRtfParagraph& other)

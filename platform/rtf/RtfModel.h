@@ -344,6 +344,11 @@ public:
     // Appends characters [from, to) of another paragraph of the same document, with their
     // attributes and copies of their objects.
     void AppendRange(const TRtfParagraph& src, int from, int to);
+    // The same, the objects moved out of the other paragraph rather than copied: for rebuilding a
+    // paragraph whose old content is dropped afterwards.
+    void TakeRange(TRtfParagraph& src, int from, int to);
+    // Gives back the room that appending left beyond the content, for a paragraph that is done.
+    void Squeeze();
     // True when nothing but white space and merge-field objects remains and a merge field exists.
     bool IsEmptyFieldParagraph() const;
     // Exchanges characters, attributes and objects with another paragraph of the same document, so
@@ -555,8 +560,16 @@ public:
     // with asNewSection the added text starts a section of its own, which is returned.
     TRtfSection* Append(const TRtfDocument& other, bool asNewSection, bool newPage);
 
-    // Paragraph count limit, guarding against hostile input.
-    static constexpr int MaxParagraphs = 1'000'000;
+    // A cap on the paragraphs, 0 for none. The reader sets one while it reads a file from outside,
+    // so that a hostile file cannot fill memory; a document the program builds from its own case
+    // has none, however large the case.
+    // LimitParagraphs(n) allows n paragraphs more than the document holds now; 0 lifts the cap.
+    void LimitParagraphs(int more)
+    {
+        FParAllowed = more;
+        FParLimit = more > 0 ? FParCount + more : 0;
+    }
+    int ParagraphsAllowed() const { return FParAllowed; }
     // Cells of one table row: the reader refuses a row with more, and the writer carries the cells
     // beyond it over into rows of their own, so that what is written always reads again.
     static constexpr int MaxRowCells = 1000;
@@ -567,6 +580,8 @@ private:
     // The counters come first: the body's root paragraph counts itself while being made.
     int FLastTag = 0;
     int FParCount = 0;
+    int FParLimit = 0;   // the count past which no paragraph is made; 0 for none
+    int FParAllowed = 0; // the paragraphs the cap allowed, for the message
     std::unique_ptr<TRtfTextBlock> FBody;
     std::vector<std::unique_ptr<TRtfTextBlock>> FBlocks;
     TWPHeaderFooter FHeaderFooter;

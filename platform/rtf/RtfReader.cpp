@@ -1946,6 +1946,13 @@ bool RtfGroupsBalanced(const QByteArray& rtf)
 
 void TRtfReader::Read(const QByteArray& data, TRtfDocument& doc) const
 {
+    // The cap holds while the file is read only: what the program adds afterwards is its own.
+    struct TParagraphCap
+    {
+        TRtfDocument& Doc;
+        ~TParagraphCap() { Doc.LimitParagraphs(0); }
+    } cap{doc};
+    doc.LimitParagraphs(FLimits.MaxParagraphs);
     TParser(data, doc, FLimits).Run();
 }
 

@@ -17,7 +17,7 @@ inline bool IsRtfDigit(char c)
 }
 
 // Reads RTF into a document. Damaged or hostile input raises ERtfError with a clear message;
-// nesting depth, table depth, picture sizes and the file size are bounded.
+// nesting depth, table depth, picture sizes, the paragraphs and the file size are bounded.
 class TRtfReader
 {
 public:
@@ -27,6 +27,7 @@ public:
         int MaxTableDepth = 32;
         qint64 MaxInputSize = qint64(1) << 30;
         qint64 MaxPictureSize = qint64(256) << 20;
+        int MaxParagraphs = 1'000'000; // paragraphs a file may add
     };
 
     TRtfReader() = default;

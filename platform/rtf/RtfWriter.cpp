@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -19,23 +20,31 @@ namespace {
 
 const char Hex[] = "0123456789abcdef";
 
-// The output buffer: appends without the bookkeeping of a shared byte array.
+// The output buffer: appends without the bookkeeping of a shared byte array. With a sink it hands
+// its bytes on whenever a chunk has gathered, so that a large document is never held twice (as a
+// model and as its text) on its way to the file.
 class TBuf
 {
 public:
+    using TSink = std::function<void(const char* data, size_t size)>;
+    static constexpr size_t Chunk = size_t(1) << 20;
+
     TBuf& operator+=(const char* s)
     {
         FData.append(s);
+        Spill();
         return *this;
     }
     TBuf& operator+=(char c)
     {
         FData.push_back(c);
+        Spill();
         return *this;
     }
     TBuf& operator+=(const QByteArray& b)
     {
         FData.append(b.constData(), size_t(b.size()));
+        Spill();
         return *this;
     }
     void Number(int v)
@@ -46,9 +55,28 @@ public:
     }
     void Reserve(size_t n) { FData.reserve(n); }
     QByteArray Take() const { return QByteArray(FData.data(), qsizetype(FData.size())); }
+    void SetSink(TSink sink)
+    {
+        FSink = std::move(sink);
+        FData.reserve(Chunk + (Chunk >> 2));
+    }
+    // Hands what has gathered to the sink.
+    void Flush()
+    {
+        if (FSink && !FData.empty()) {
+            FSink(FData.data(), FData.size());
+            FData.clear();
+        }
+    }
 
 private:
+    void Spill()
+    {
+        if (FSink && FData.size() >= Chunk)
+            Flush();
+    }
     std::string FData;
+    TSink FSink;
 };
 
 // The controls of a paragraph's properties, after its \pard; list numbers are taken through
@@ -125,7 +153,8 @@ class TOut
 {
 public:
     explicit TOut(const TRtfDocument& doc, bool noMerge) : FDoc(doc), FNoMerge(noMerge) {}
-    QByteArray Run();
+    // The document's text; with a sink it goes there in chunks and nothing is returned.
+    QByteArray Run(TBuf::TSink sink = {});
 
 private:
     void WriteHeader();
@@ -735,15 +764,19 @@ void TOut::PrepareListRestarts()
     o.insert(GroupEnd(o, 0) - 1, addedOverrides);
 }
 
-QByteArray TOut::Run()
+QByteArray TOut::Run(TBuf::TSink sink)
 {
-    FOut.Reserve(size_t(FDoc.ParagraphCount()) * 256 + (1 << 16));
+    if (sink)
+        FOut.SetSink(std::move(sink));
+    else
+        FOut.Reserve(size_t(FDoc.ParagraphCount()) * 96 + (1 << 16));
     PrepareListRestarts();
     WriteHeader();
     WriteSectionProps(FDoc.FirstSection, 0);
     WriteBlocks(0);
     WriteUnits(FDoc.Body()->FirstPar(), true);
     FOut += "}\r\n";
+    FOut.Flush();
     return FOut.Take();
 }
 
@@ -780,22 +813,29 @@ QByteArray TRtfWriter::Write(const TRtfDocument& doc) const
 
 void TRtfWriter::WriteFile(const TRtfDocument& doc, const QString& fileName) const
 {
-    const QByteArray data = Write(doc);
     // QSaveFile writes a temporary file beside the target and renames it over the target only
     // when everything was written, so a full disk or a crash leaves the old file whole.
     QSaveFile f(fileName);
     f.setDirectWriteFallback(false);
     if (!f.open(QIODevice::WriteOnly))
         throw ERtfError(QStringLiteral("Filen %1 kan inte skrivas: %2").arg(fileName, f.errorString()));
-    // A short document sits in the write buffer until commit, which does not report a failure to
-    // flush it: the flush is checked here, so that a full disk never leaves a cut document.
-    errno = 0;
-    if (f.write(data) != data.size() || !f.flush()) {
-        // A failed flush leaves the file's error unspecified; the system's own reason is clearer.
+    const auto fail = [&] {
+        // A failed write or flush leaves the file's error unspecified; the system's own reason is
+        // clearer.
         const QString why = errno != 0 ? qt_error_string(errno) : f.errorString();
         f.cancelWriting();
         throw ERtfError(QStringLiteral("Filen %1 kan inte skrivas: %2").arg(fileName, why));
-    }
+    };
+    errno = 0;
+    // The text goes to the file a chunk at a time as it is made.
+    TOut(doc, NoMergeFields).Run([&](const char* data, size_t size) {
+        if (f.write(data, qint64(size)) != qint64(size))
+            fail();
+    });
+    // A short document sits in the write buffer until commit, which does not report a failure to
+    // flush it: the flush is checked here, so that a full disk never leaves a cut document.
+    if (!f.flush())
+        fail();
     if (!f.commit())
         throw ERtfError(QStringLiteral("Filen %1 kan inte skrivas: %2").arg(fileName, f.errorString()));
 }

@@ -176,13 +176,16 @@ void TWPSuperMerge::FillFields(TRtfParagraph* p)
         if (OnMailMergeGetText)
             OnMailMergeGetText(this, o->Name, contents);
         const uint32_t attr = end > i + 1 ? p->CharAttrIndex(i + 1) : p->CharAttrIndex(i);
-        out.AppendRange(*p, from, i + 1);
+        // The old content is dropped below: its objects move rather than being copied.
+        out.TakeRange(*p, from, i + 1);
         const QString& value = contents.StringValue;
         out.AppendRun(reinterpret_cast<const char16_t*>(value.utf16()), value.size(), attr);
-        out.AppendRange(*p, end, end + 1);
+        out.TakeRange(*p, end, end + 1);
         from = end + 1;
         i = end;
     }
-    out.AppendRange(*p, from, n);
+    out.TakeRange(*p, from, n);
     p->SwapContent(out);
+    // A long merge holds many such paragraphs: none keeps room it will not use.
+    p->Squeeze();
 }

@@ -513,6 +513,33 @@ QVariant TSqlStatement::ColumnValue(int column) const
     }
 }
 
+static_assert(TSqlStatement::ckInteger == SQLITE_INTEGER && TSqlStatement::ckFloat == SQLITE_FLOAT &&
+              TSqlStatement::ckText == SQLITE_TEXT && TSqlStatement::ckBlob == SQLITE_BLOB &&
+              TSqlStatement::ckNull == SQLITE_NULL);
+
+TSqlStatement::TColumnKind TSqlStatement::ColumnKind(int column) const
+{
+    return TColumnKind(sqlite3_column_type(FStmt, column));
+}
+
+qint64 TSqlStatement::ColumnInt64(int column) const
+{
+    return sqlite3_column_int64(FStmt, column);
+}
+
+double TSqlStatement::ColumnDouble(int column) const
+{
+    return sqlite3_column_double(FStmt, column);
+}
+
+QByteArrayView TSqlStatement::ColumnBytes(int column, TColumnKind kind) const
+{
+    // The text or blob first, then its size: asking the size first could convert the value twice.
+    const void* data =
+        kind == ckBlob ? sqlite3_column_blob(FStmt, column) : sqlite3_column_text(FStmt, column);
+    return QByteArrayView(static_cast<const char*>(data), sqlite3_column_bytes(FStmt, column));
+}
+
 bool TSqlStatement::IsReadOnly() const
 {
     CheckValid();

@@ -2,6 +2,7 @@
 // value, and errors that carry their codes.
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -157,6 +158,20 @@ public:
     // The value of a column of the current row: a null variant, qlonglong, double, QString or
     // QByteArray, as SQLite holds it.
     QVariant ColumnValue(int column) const;
+    // The same without building a variant, for reading many rows: the value's kind, and for text
+    // (UTF-8) and blobs its bytes, valid until the next step.
+    enum TColumnKind
+    {
+        ckInteger = 1,
+        ckFloat = 2,
+        ckText = 3,
+        ckBlob = 4,
+        ckNull = 5,
+    };
+    TColumnKind ColumnKind(int column) const;
+    qint64 ColumnInt64(int column) const;
+    double ColumnDouble(int column) const;
+    QByteArrayView ColumnBytes(int column, TColumnKind kind) const; // kind: ckText or ckBlob
     bool IsReadOnly() const;
 
     bool IsValid() const { return FStmt != nullptr; }

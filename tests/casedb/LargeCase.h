@@ -1,5 +1,5 @@
 // A large case file for the benchmarks: two parties, a case row, a note and 10,000 assets and
-// 10,000 debts spread over the four classes, the counter after the last of them.
+// 10,000 debts (or as many as asked) spread over the four classes, the counter after the last.
 #pragma once
 
 #include "tests/casedb/CaseTables.h"
@@ -8,7 +8,7 @@
 
 inline constexpr int LargeCaseRows = 10000;
 
-inline void MakeLargeCase(const QString& path)
+inline void MakeLargeCase(const QString& path, int rows = LargeCaseRows)
 {
     TSqlDatabase db;
     db.Create(path);
@@ -27,14 +27,14 @@ inline void MakeLargeCase(const QString& path)
                {++id});
     db.Execute(QStringLiteral("INSERT INTO Ant VALUES (?, 'Anteckning')"), {++id});
     TSqlStatement asset(db, QStringLiteral("INSERT INTO Tillg VALUES (?, ?, ?, ?)"));
-    for (int i = 0; i < LargeCaseRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
         asset.BindAll({++id, rng.bounded(1, 5), QStringLiteral("Tillgång %1, inventarier och lösöre").arg(i),
                        rng.bounded(1, 5000000) / 2.0});
         asset.Execute();
         asset.Reset();
     }
     TSqlStatement debt(db, QStringLiteral("INSERT INTO Skuld VALUES (?, ?, ?, ?)"));
-    for (int i = 0; i < LargeCaseRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
         debt.BindAll({++id, rng.bounded(1, 5), QStringLiteral("Skuld %1, lån och krediter").arg(i),
                       rng.bounded(1, 2000000) / 2.0});
         debt.Execute();

@@ -1,6 +1,9 @@
 // Speed of document production: a case of many assets merged through an asset group with
 // subtotals into a saved document, and the token reader on one long paragraph, each beside the
-// time LibreOffice takes to convert the merged document. Build in a Release folder and run by hand.
+// time LibreOffice takes to convert the merged document; then the program's Bodelningsavtal of a
+// case of 10,000 assets and 10,000 debts allocated to the lots, or of the sizes given as
+// "--rows 40000,100000,320000" (or in SKIFTRA_BENCH_ROWS), with its time and peak memory beside
+// the document's size. Build in a Release folder and run by hand.
 
 #include "casedb/fDataModule.h"
 #include "documents/FORD.h"
@@ -8,6 +11,8 @@
 #include "foundation/Settings.h"
 #include "platform/desktop/RecordingDialogs.h"
 #include "platform/sql/Sql.h"
+#include "tests/casedb/LargeCase.h"
+#include "tests/common/BenchFigures.h"
 #include "tests/common/OfficeConvert.h"
 
 #include <QApplication>
@@ -101,6 +106,92 @@ double ReadTokens(int tokens)
     return best;
 }
 
+// The peak resident memory since the last reset; the reset makes the next step's peak its own.
+void ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+double PeakMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return double(line.mid(6).trimmed().split(' ').value(0).toLongLong()) / 1024.0;
+    return 0;
+}
+
+// The program's Bodelningsavtal of a case of that many assets and debts, every one allocated to
+// a lot as the lot page's transfer does.
+void Bodelningsavtal(const QTemporaryDir& dir, int rows)
+{
+    const QString file = dir.filePath(QStringLiteral("avtal%1.skf").arg(rows));
+    MakeLargeCase(file, rows);
+    {
+        TSqlDatabase db;
+        db.Open(file);
+        db.ExecScript(
+            QStringLiteral("BEGIN;"
+                           "INSERT INTO LottArvingar (ID, Namn, Andel, Tilldelas, Kontanter) VALUES "
+                           "(1, 'Karin Lindqvist', 0, 0, 0), (2, 'Anders Lindqvist', 0, 0, 0);"
+                           "INSERT INTO LottSkifte (ID, LinkID, Typ, LottArvingarID, Namn, Belopp) "
+                           "SELECT ID + 10000000, ID, 1, 1 + (ESlagID > 2), Tillgang, Varde FROM Tillg;"
+                           "INSERT INTO LottSkifte (ID, LinkID, Typ, LottArvingarID, Namn, Belopp) "
+                           "SELECT ID + 10000000, ID, 3, 1 + (ESlagID > 2), Skuld, -Belopp FROM Skuld;"
+                           "COMMIT;"));
+    }
+    DM->ADOConnection->SetFileName(file);
+    for (TDataSet* t : {DM->TablePerson1, DM->TablePerson2, DM->TableSkf, DM->TableTillg, DM->TableSkuld})
+        t->Open();
+    DM->CalcSumma();
+    const QString templ = dir.filePath(QStringLiteral("Skiftra/Bodelningsavtal.rtf"));
+    QFile::remove(templ);
+    QFile::copy(QStringLiteral(SKIFTRA_PROGRAM_DIR "/Mallar/Skiftra/Bodelningsavtal.rtf"), templ);
+    const QString doc = dir.filePath(QStringLiteral("Bodelningsavtal%1.rtf").arg(rows));
+    const int rounds = rows > 20000 ? 1 : 3;
+    TFigures time;
+    double peak = 0;
+    bool made = false;
+    for (int round = 0; round < rounds; ++round) {
+        QFile::remove(doc);
+        // What earlier rounds freed goes back to the system, so that the peak is this merge's own.
+        malloc_trim(0);
+        const double before = RssMB();
+        ResetPeak();
+        QElapsedTimer t;
+        t.start();
+        {
+            TFormOrd ord;
+            made = ord.CreateDocFromTemplate(doc, templ);
+        }
+        time.v.push_back(Ms(t));
+        peak = std::max(peak, PeakMB() - before);
+    }
+    DM->ADOConnection->Close();
+    const double size = QFileInfo(doc).size() / 1e6;
+    // Whole: the signatures at the end, with the parties' names, and the document's last brace.
+    QByteArray tail;
+    {
+        QFile f(doc);
+        if (f.open(QIODevice::ReadOnly)) {
+            f.seek(std::max<qint64>(0, f.size() - 4096));
+            tail = f.readAll();
+        }
+    }
+    const bool whole = tail.contains("Ort och datum") && tail.contains("Karin Lindqvist") &&
+                       tail.contains("Anders Lindqvist") && tail.trimmed().endsWith('}');
+    std::printf("Bodelningsavtal, %d + %d rows: %s%s, %.1f MB; %.0f ms (goal under 2 s at 100,000); peak "
+                "memory %.0f MB above the open case = %.1f times the document (goal under 5)\n",
+                rows, rows, made && QFileInfo::exists(doc) ? "made" : "NOT MADE", whole ? " whole" : " CUT",
+                size, time.median(), peak, size > 0 ? peak / size : 0.0);
+    QFile::remove(doc);
+    QFile::remove(file);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -129,6 +220,13 @@ int main(int argc, char** argv)
     std::printf("token reader, 10,000 tokens: %.1f ms, %.2f times the 5,000\n", t10 * 1000, t10 / t5);
     if (!dialogs.Calls.isEmpty())
         std::printf("the merge reported: %s\n", qPrintable(dialogs.Calls.first().Text));
+    dialogs.Calls.clear();
+    for (const int rows : BenchRows(argc, argv, {LargeCaseRows})) {
+        Bodelningsavtal(dir, rows);
+        for (const auto& call : dialogs.Calls)
+            std::printf("  the merge reported: %s\n", qPrintable(call.Text));
+        dialogs.Calls.clear();
+    }
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
         std::printf("LibreOffice: not installed\n");
         return 0;

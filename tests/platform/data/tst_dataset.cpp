@@ -1,3 +1,4 @@
+#include "platform/data/Collation.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <limits>
 #include <map>
 
 #include <unistd.h>
@@ -555,6 +557,9 @@ private slots:
     void fieldValues();
     void dynamicFieldsAndDates();
     void fieldDataLink();
+    void storedValuesReadBackExactly();
+    void unchangedOrderIsNotSortedAgain();
+    void sortTextsAgreeWithTheCollation();
 
 private:
     QString NewPath(const QString& name)
@@ -851,6 +856,189 @@ void TestDataSet::dynamicFieldsAndDates()
     skf.Close();
     QCOMPARE(skf.FieldCount(), 0);
     QVERIFY(!skf.FindField(QStringLiteral("ID")));
+}
+
+// Every kind SQLite stores comes back as it was written, through a read and through a post, at
+// the edges of the sizes rows are kept in (small and large integers, long texts, blobs).
+void TestDataSet::storedValuesReadBackExactly()
+{
+    TCase c(NewPath(QStringLiteral("values.skf")));
+    c.Exec(QStringLiteral("CREATE TABLE V (N INTEGER PRIMARY KEY, X)"));
+    const QVariantList values = {QVariant(),
+                                 qlonglong(0),
+                                 qlonglong(127),
+                                 qlonglong(-128),
+                                 qlonglong(128),
+                                 qlonglong(-129),
+                                 qlonglong(32768),
+                                 qlonglong(-32769),
+                                 qlonglong(2147483648LL),
+                                 std::numeric_limits<qlonglong>::min(),
+                                 std::numeric_limits<qlonglong>::max(),
+                                 -0.5,
+                                 1e300,
+                                 QStringLiteral("Åsa Öberg, ägodelar"),
+                                 QString(200, QChar(u'ö')),
+                                 QString(20000, QLatin1Char('x')),
+                                 QByteArray("\0\xff blob", 7)};
+    {
+        TSqlDatabase db;
+        db.Open(c.Path);
+        for (qsizetype i = 0; i < values.size(); ++i)
+            db.Execute(QStringLiteral("INSERT INTO V VALUES (?, ?)"), {i + 1, values.at(i)});
+    }
+    TTable v(&c.Connection);
+    v.SetTableName(QStringLiteral("V"));
+    v.Open();
+    QCOMPARE(v.RecordCount(), int(values.size()));
+    const auto check = [&](const char* when) {
+        for (int row = 0; row < v.RecordCount(); ++row) {
+            const QVariant want = values.at(row);
+            const QVariant have = v.RowValue(row, 1);
+            const bool same = IsNullVariant(want)
+                                  ? IsNullVariant(have)
+                                  : have.typeId() == (want.typeId() == QMetaType::QString ? QMetaType::QString
+                                                                                          : want.typeId()) &&
+                                        have == want;
+            QVERIFY2(same, qPrintable(QStringLiteral("%1, rad %2: %3")
+                                          .arg(QLatin1String(when))
+                                          .arg(row + 1)
+                                          .arg(have.toString().left(20))));
+        }
+    };
+    check("läst");
+    // Each row posted with a changed key column and its value again, then read back from memory.
+    for (int row = 0; row < v.RecordCount(); ++row) {
+        v.SetRecNo(row + 1);
+        v.Edit();
+        v.Field(1)->SetValue(QStringLiteral("tillfälligt"));
+        v.Field(1)->SetValue(values.at(row));
+        v.Post();
+    }
+    check("postat");
+    QVERIFY(v.Locate(QStringLiteral("N"), {15}));
+    QCOMPARE(v.Field(1)->AsString().size(), 200);
+}
+
+// A sort that has nothing to do costs nothing: setting the same order again, as a page does at
+// every showing, compares no rows; a post that leaves the sorted values alone keeps the order, one
+// that changes them makes the next setting sort the row in; rows read back in order cost one pass.
+void TestDataSet::unchangedOrderIsNotSortedAgain()
+{
+    TCase c(NewPath(QStringLiteral("order.skf")));
+    c.AddAssets({{1, 2, "Ägg", 1}, {2, 1, "bil", 5}, {3, 2, "Åker", 3}, {4, 1, "Bil", 4}, {5, 1, "Lån", 2}});
+    c.Tillg.SetSort(QStringLiteral("Tillgang"));
+    c.Tillg.Open();
+    QCOMPARE(c.Texts(c.Tillg, QStringLiteral("ID")), (QStringList{"2", "4", "5", "3", "1"}));
+    qint64 compared = c.Tillg.SortComparisons();
+    QVERIFY(compared > 0);
+    c.Tillg.SetSort(QStringLiteral("Tillgang"));
+    c.Tillg.SetSort(QStringLiteral("tillgang ASC"));
+    QCOMPARE(c.Tillg.SortComparisons(), compared);
+
+    c.Tillg.First();
+    c.Tillg.Edit();
+    c.TillgVarde->SetAsFloat(9);
+    c.Tillg.Post();
+    c.Tillg.SetSort(QStringLiteral("Tillgang"));
+    QCOMPARE(c.Tillg.SortComparisons(), compared);
+
+    // A changed name keeps its place until the order is set again.
+    c.Tillg.Edit();
+    c.TillgTillgang->SetAsString(QStringLiteral("Öl"));
+    c.Tillg.Post();
+    QCOMPARE(c.Texts(c.Tillg, QStringLiteral("ID")), (QStringList{"2", "4", "5", "3", "1"}));
+    c.Tillg.SetSort(QStringLiteral("Tillgang"));
+    QCOMPARE(c.Texts(c.Tillg, QStringLiteral("ID")), (QStringList{"4", "5", "3", "1", "2"}));
+    QVERIFY(c.Tillg.SortComparisons() > compared);
+
+    // A new row stands where it was made until the order is set again.
+    c.Tillg.First();
+    c.Tillg.Insert();
+    c.TillgID->SetAsInteger(6);
+    c.TillgTillgang->SetAsString(QStringLiteral("Moped"));
+    c.Tillg.Post();
+    QCOMPARE(c.Texts(c.Tillg, QStringLiteral("ID")), (QStringList{"6", "4", "5", "3", "1", "2"}));
+    c.Tillg.SetSort(QStringLiteral("Tillgang"));
+    QCOMPARE(c.Texts(c.Tillg, QStringLiteral("ID")), (QStringList{"4", "5", "6", "3", "1", "2"}));
+
+    // Read back already in order: one comparison a neighbouring pair.
+    c.Exec(QStringLiteral("DELETE FROM Tillg"));
+    QList<std::tuple<int, int, QString, double>> ordered;
+    for (int i = 0; i < 40; ++i)
+        ordered.append({i + 1, 1, QStringLiteral("Rad %1").arg(i, 3, 10, QLatin1Char('0')), i});
+    c.AddAssets(ordered);
+    compared = c.Tillg.SortComparisons();
+    c.Tillg.Requery();
+    QCOMPARE(c.Tillg.SortComparisons() - compared, 39);
+    // Without an order the table's own order costs nothing.
+    c.Tillg.SetSort(QString());
+    compared = c.Tillg.SortComparisons();
+    c.Tillg.Requery();
+    QCOMPARE(c.Tillg.SortComparisons(), compared);
+    QCOMPARE(c.TillgID->AsInteger(), 1);
+}
+
+// A sort decides most comparisons by the texts' leading characters and leaves the rest to the
+// full collation: every pair must come out as the collation orders it, including texts alike but
+// for case, one text beginning another, a decomposed "ä", punctuation and letters after Z.
+void TestDataSet::sortTextsAgreeWithTheCollation()
+{
+    const QStringList texts = {QStringLiteral("Bil"),
+                               QStringLiteral("bil"),
+                               QStringLiteral("Bila"),
+                               QStringLiteral("Bil 2"),
+                               QStringLiteral("Bil 10"),
+                               QStringLiteral("Bil, ny"),
+                               QStringLiteral("Bil-lån"),
+                               QStringLiteral("Bil.lån"),
+                               QStringLiteral("Bil(lån)"),
+                               QStringLiteral("Bilar"),
+                               QStringLiteral("Böl"),
+                               QStringLiteral("a\u0308pple"), // "äpple" written with a combining diaeresis
+                               QStringLiteral("äpple"),
+                               QStringLiteral("Äpple"),
+                               QStringLiteral("apple"),
+                               QStringLiteral("bpple"),
+                               QStringLiteral("Åker"),
+                               QStringLiteral("Öl"),
+                               QStringLiteral("Zebra"),
+                               QStringLiteral("yxa"),
+                               QStringLiteral("üxa"),
+                               QStringLiteral("vin"),
+                               QStringLiteral("win"),
+                               QStringLiteral("Ægir"),
+                               QStringLiteral("Øre"),
+                               QStringLiteral("éclair"),
+                               QStringLiteral("eclair"),
+                               QStringLiteral("10"),
+                               QStringLiteral("9"),
+                               QStringLiteral(" Bil"),
+                               QStringLiteral(""),
+                               QStringLiteral("Σ summa"),
+                               QStringLiteral("Tillgång 12, inventarier"),
+                               QStringLiteral("Tillgång 123, inventarier")};
+    std::vector<QByteArray> utf8;
+    for (const QString& text : texts)
+        utf8.push_back(text.toUtf8());
+    // Damaged bytes from a hand-edited file: the lead byte of an "ä" without its second byte.
+    const QByteArray damaged("B\xc3"
+                             "eck",
+                             5);
+    utf8.push_back(damaged);
+    QStringList all = texts;
+    all << QString::fromUtf8(damaged);
+    TSwedishSortTexts sorted;
+    for (const QByteArray& bytes : utf8)
+        sorted.Add(bytes.constData(), bytes.size());
+    const auto sign = [](int c) {
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    };
+    for (qsizetype a = 0; a < all.size(); ++a)
+        for (qsizetype b = 0; b < all.size(); ++b)
+            QVERIFY2(sign(sorted.Compare(size_t(a), size_t(b))) ==
+                         sign(CompareTextSwedish(all.at(a), all.at(b))),
+                     qPrintable(all.at(a) + QStringLiteral(" / ") + all.at(b)));
 }
 
 void TestDataSet::fieldDataLink()

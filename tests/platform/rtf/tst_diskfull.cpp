@@ -25,6 +25,8 @@ void TstDiskFull::documentCannotBeWritten_data()
     // A short document is written from the write buffer only when the file is committed.
     QTest::newRow("short document") << 2000 << 1024;
     QTest::newRow("long document") << 200000 << 4096;
+    // Written a piece at a time as it is made: the disk fills up after the first pieces.
+    QTest::newRow("document of several pieces") << 3000000 << 1500000;
 }
 
 void TstDiskFull::documentCannotBeWritten()

@@ -87,9 +87,11 @@ private slots:
     void nothingBecomesAControlWord();
     void noMergeFieldsOption();
     void rowCellLimit();
+    void paragraphLimitOnlyWhileReading();
     void damagedInput_data();
     void damagedInput();
     void atomicSave();
+    void largeDocumentWrittenAsMade();
     void wordStyle();
     void officeStyleReadsAsOurs_data();
     void officeStyleReadsAsOurs();
@@ -448,6 +450,30 @@ void TestRtfRoundTrip::noMergeFieldsOption()
              QStringLiteral("a\vEnskild egendom\vx\vy2024-01-01b"));
 }
 
+// The paragraph cap guards against a hostile file: a file past it is refused with the cap named,
+// and a document the program goes on to build past it stays whole and writes whole.
+void TestRtfRoundTrip::paragraphLimitOnlyWhileReading()
+{
+    TRtfReader::TLimits limits;
+    limits.MaxParagraphs = 3;
+    const QByteArray five = "{\\rtf1\\ansi a\\par b\\par c\\par d\\par e\\par}";
+    TRtfDocument refused;
+    try {
+        TRtfReader(limits).Read(five, refused);
+        QFAIL("a file past the paragraph cap was read");
+    } catch (const ERtfError& e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("stycken (fler än 3)")), e.what());
+    }
+
+    TRtfDocument doc;
+    TRtfReader(limits).Read("{\\rtf1\\ansi a\\par}", doc);
+    QCOMPARE(doc.ParagraphsAllowed(), 0);
+    for (int i = 0; i < 10; ++i)
+        doc.Body()->AppendPar()->Insert(0, QStringLiteral("rad %1").arg(i), TCharAttr());
+    const auto again = Read(TRtfWriter().Write(doc));
+    QVERIFY(BodyText(*again).contains(QStringLiteral("rad 9")));
+}
+
 // One limit of cells in a row, in the reader and the writer alike: a row of 1,001 cells made with
 // cell ends alone is refused, one of 1,000 reads, and a row the model holds beyond the limit is
 // written so that it reads again with every cell.
@@ -570,6 +596,26 @@ void TestRtfRoundTrip::atomicSave()
     still.LoadFromFile(file);
     QCOMPARE(still.RTFDataCollection()->Body()->FirstPar()->Text(), QStringLiteral("ny"));
     QVERIFY_THROWS_EXCEPTION(ERtfError, still.LoadFromFile(dir.filePath(QStringLiteral("saknas.rtf"))));
+}
+
+// A document of several megabytes goes to its file a piece at a time: the file holds exactly the
+// text the writer makes in memory, with nothing lost or doubled where the pieces meet.
+void TestRtfRoundTrip::largeDocumentWrittenAsMade()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("stor.rtf"));
+    TWPRichText editor;
+    TRtfDocument* doc = editor.RTFDataCollection();
+    for (int i = 0; i < 40000; ++i)
+        doc->Body()->AppendPar()->Insert(
+            0, QStringLiteral("Tillgång %1, inventarier och lösöre {%2}\tvärde").arg(i).arg(i % 7),
+            TCharAttr());
+    const QByteArray made = TRtfWriter().Write(*doc);
+    QVERIFY(made.size() > 3 * (1 << 20));
+    editor.SaveToFile(file);
+    QFile back(file);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QVERIFY(back.readAll() == made);
 }
 
 void TestRtfRoundTrip::wordStyle()
