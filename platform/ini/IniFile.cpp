@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <limits>
 
@@ -60,14 +59,6 @@ QByteArray LineEnd(const QByteArray& raw)
     return {};
 }
 
-bool IsValidUtf8(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(bytes); // the conversion runs on assignment
-    Q_UNUSED(text);
-    return !decoder.hasError();
-}
-
 // Reads the file into lines. A missing file gives no lines; false when it exists and cannot be
 // read.
 bool Load(const QString& fileName, TIniText& ini)
@@ -94,7 +85,9 @@ bool Load(const QString& fileName, TIniText& ini)
         if (pos == 0 && content.startsWith("\xEF\xBB\xBF"))
             content.remove(0, 3);
         // Each line on its own, so that one line in the old code page does not garble the rest.
-        if (IsValidUtf8(content)) {
+        // A value that ends in "å" is one lead byte at the line's end: a decoder that waits for
+        // more input would not count it as an error, and the value would come back as U+FFFD.
+        if (IsWholeUtf8(content)) {
             line.Text = QString::fromUtf8(content);
         } else {
             line.Text = DecodeWindows1252(content);
@@ -294,10 +287,10 @@ void TIniFile::WriteString(const QString& Section, const QString& Ident, const Q
         if (eol.isEmpty())
             eol = ini.Eol;
         QByteArray bytes;
-        if (ini.Utf8 || toUtf8)
+        // A line whose old-code-page bytes happen to be whole UTF-8 ("Ã¥") would read back as
+        // other characters ("å"); UTF-8 reads back as written, line by line.
+        if (ini.Utf8 || toUtf8 || !EncodeWindows1252(line.Text, bytes) || IsWholeUtf8(bytes))
             bytes = line.Text.toUtf8();
-        else
-            EncodeWindows1252(line.Text, bytes);
         line.Raw = bytes + eol;
     }
 
