@@ -210,6 +210,9 @@ public:
     // The address of the support page.
     static QString SupportUrl();
 
+    // A conversion of an older case of at least this many rows shows its progress in a window.
+    static constexpr qint64 ConversionProgressRows = 2000;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
