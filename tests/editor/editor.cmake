@@ -15,3 +15,9 @@ add_dependencies(tst_calculator skiftra_calculator_standin skiftra_program_files
 # libxkbcommon-x11 reads a counted string past its end while Qt's xcb platform starts.
 set_property(TEST tst_calculator APPEND PROPERTY ENVIRONMENT
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0")
+
+# Timing of the conversion of a large older case, run by hand on an optimised build (not a test).
+add_executable(bench_convert bench_convert.cpp)
+target_link_libraries(bench_convert PRIVATE skiftra_editor)
+target_compile_definitions(bench_convert PRIVATE SKIFTRA_PROGRAM_DIR="${SKIFTRA_PROGRAM_DIR}")
+add_dependencies(bench_convert skiftra_program_files)
