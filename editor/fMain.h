@@ -27,6 +27,10 @@ class TListFrame;
 class TPageFrame;
 class TWindowMessageFilter;
 
+// The entries of a recent-files list ("Skiftra.mru"), one a line, in order; none when the file
+// cannot be read.
+QStringList ReadRecentFiles(const QString& listFile);
+
 // The main window: menus, toolbar, navigation tree, pages and status bar, and the case-file
 // operations on the one open case.
 class TFormMain : public QMainWindow

@@ -764,9 +764,8 @@ QList<QAction*> TFormMain::RecentFileItems() const
     return items;
 }
 
-void TFormMain::UpdateMRU(const QString& F)
+QStringList ReadRecentFiles(const QString& listFile)
 {
-    const QString listFile = StartDir + QStringLiteral("Skiftra.mru");
     QStringList list;
     QFile in(listFile);
     if (in.open(QIODevice::ReadOnly)) {
@@ -775,8 +774,14 @@ void TFormMain::UpdateMRU(const QString& F)
         // The last line break ends the last line; it does not start another.
         if (!list.isEmpty() && list.last().isEmpty())
             list.removeLast();
-        in.close();
     }
+    return list;
+}
+
+void TFormMain::UpdateMRU(const QString& F)
+{
+    const QString listFile = StartDir + QStringLiteral("Skiftra.mru");
+    QStringList list = ReadRecentFiles(listFile);
     for (qsizetype i = 0; i < list.size();) {
         if (list[i] == F || !QFileInfo::exists(list[i]))
             list.removeAt(i);
