@@ -1,6 +1,7 @@
 // Reads any bytes as the settings file, then writes one key and reads the file again: the key
 // must read back as written, and every other key of the section as it read before. Nothing may
-// be lost, whatever code page or line ends the file has.
+// be lost, whatever code page or line ends the file has: no value read holds a replacement
+// character that the file does not hold.
 
 #include "platform/ini/IniFile.h"
 
@@ -51,8 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QStringList keys = {QStringLiteral("Databas"), QStringLiteral("Tmp"), QStringLiteral("MinaMallar"),
                               QStringLiteral("Timtaxa"), QStringLiteral("FloatFormat")};
     QStringList before;
-    for (const QString& key : keys)
+    for (const QString& key : keys) {
         before << ini.ReadString(QStringLiteral("Skiftra"), key, QStringLiteral("<saknas>"));
+        // Reading invents no replacement character: a byte that is not UTF-8 is a character of the
+        // old code page, also at the end of a line.
+        if (before.last().contains(QChar(0xFFFD)) && !bytes.contains("\xEF\xBF\xBD"))
+            __builtin_trap();
+    }
     (void)ini.ReadInteger(QStringLiteral("Skiftra"), QStringLiteral("Timtaxa"), 0);
 
     // The value written: the input's last line, as a user's folder name would be.
