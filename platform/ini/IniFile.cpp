@@ -50,12 +50,16 @@ QString TrimBlanks(const QString& s)
     return s.mid(from, to - from);
 }
 
+// A carriage return that ends the file ends its last line as well: a line break written after it
+// would make the two one Windows line end, and the line's text must read the same before and after.
 QByteArray LineEnd(const QByteArray& raw)
 {
     if (raw.endsWith("\r\n"))
         return "\r\n";
     if (raw.endsWith('\n'))
         return "\n";
+    if (raw.endsWith('\r'))
+        return "\r";
     return {};
 }
 
@@ -229,8 +233,13 @@ void TIniFile::WriteString(const QString& Section, const QString& Ident, const Q
 
     QList<qsizetype> changed; // lines whose bytes must be made from their text
     const auto terminate = [&](qsizetype i) {
-        if (i >= 0 && LineEnd(ini.Lines.at(i).Raw).isEmpty())
+        if (i < 0)
+            return;
+        const QByteArray eol = LineEnd(ini.Lines.at(i).Raw);
+        if (eol.isEmpty())
             ini.Lines[i].Raw += ini.Eol;
+        else if (eol == "\r")
+            ini.Lines[i].Raw += '\n';
     };
     const auto insert = [&](qsizetype at, const QString& text) {
         ini.Lines.insert(at, TLine{QByteArray(), text});

@@ -56,6 +56,8 @@ private slots:
     void oldCodePageAtLineEnd_data();
     void oldCodePageAtLineEnd();
     void oldCodePageMixedRoundTrip();
+    void carriageReturnEndsFile_data();
+    void carriageReturnEndsFile();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -352,6 +354,32 @@ void TstIniFile::oldCodePageMixedRoundTrip()
     ini.WriteString("Skiftra", "Annan", QStringLiteral("Ã¥"));
     QCOMPARE(ini.ReadString("Skiftra", "Annan", ""), QStringLiteral("Ã¥"));
     QCOMPARE(ini.ReadString("Skiftra", "Databas", ""), QStringLiteral("/home/u/Umeå"));
+}
+
+// A file whose last line ends in a lone carriage return: the line break a write adds after it must
+// not change what that line says, nor lose the key written.
+void TstIniFile::carriageReturnEndsFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("tmp"); // Tmp as read before and after the write
+    QTest::newRow("section line") << QByteArray("[Skiftra\r") << QString();
+    QTest::newRow("key line") << QByteArray("[Skiftra]\nTmp=/tmp/a\r") << QStringLiteral("/tmp/a");
+    QTest::newRow("other section") << QByteArray("[Annan]\nTmp=/tmp/b\r") << QString();
+}
+
+void TstIniFile::carriageReturnEndsFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, tmp);
+    WriteAll(path, file);
+    TIniFile ini(path);
+    QCOMPARE(ini.ReadString("Skiftra", "Tmp", ""), tmp);
+    ini.WriteString("Skiftra", "Databas", "/srv/fall");
+    QCOMPARE(ini.ReadString("Skiftra", "Databas", ""), QStringLiteral("/srv/fall"));
+    QCOMPARE(ini.ReadString("Skiftra", "Tmp", ""), tmp);
+    ini.WriteString("Skiftra", "Tmp", "/srv/tmp");
+    QCOMPARE(ini.ReadString("Skiftra", "Tmp", ""), QStringLiteral("/srv/tmp"));
+    QCOMPARE(ini.ReadString("Skiftra", "Databas", ""), QStringLiteral("/srv/fall"));
 }
 
 QTEST_GUILESS_MAIN(TstIniFile)
