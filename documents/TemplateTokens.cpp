@@ -276,15 +276,6 @@ void ApplyHeaderFooterOptions(TWPBand* band, const QStringList& words)
     }
 }
 
-// The next paragraph after p and everything p holds.
-TRtfParagraph* NextOver(const TRtfParagraph* p)
-{
-    for (const TRtfParagraph* q = p; q; q = q->Parent())
-        if (q->NextSibling())
-            return q->NextSibling();
-    return nullptr;
-}
-
 class TConverter
 {
 public:
@@ -297,10 +288,10 @@ public:
 
 private:
     void RunPass(TPass pass);
-    // Scans one paragraph; returns the paragraph the walk goes on with when the structure changed
-    // (groups pass), or nothing for the ordinary next one.
-    TRtfParagraph* Scan(TRtfParagraph* p, TPass pass, bool* replaced);
-    TRtfParagraph* ScanTokens(TRtfParagraph* p, TPass pass, bool* replaced);
+    // Builds the groups of one container's paragraphs; see the definition.
+    void RunGroups(TRtfParagraph* container);
+    void Scan(TRtfParagraph* p, TPass pass);
+    void ScanTokens(TRtfParagraph* p, TPass pass);
     void MakeFields(TRtfParagraph* p);
     void MakeBand(TRtfParagraph* p, const TFieldTokenParts& parts, const TKeyword& kw);
 
@@ -325,6 +316,16 @@ private:
         QString Token;
     };
     std::vector<TPendingField> FPending;
+    // Groups pass: how many groups the paragraph being scanned may close, and the group token
+    // the scan found in it.
+    int FClosable = 0;
+    struct TGroupToken
+    {
+        bool Found = false;
+        bool Closing = false;
+        TFieldTokenParts Parts;
+    };
+    TGroupToken FGroupToken;
 };
 
 uint32_t TConverter::Run(uint32_t options)
@@ -355,19 +356,15 @@ uint32_t TConverter::Run(uint32_t options)
 
 void TConverter::RunPass(TPass pass)
 {
+    if (pass == TPass::Groups) {
+        RunGroups(FBlock->Root());
+        return;
+    }
     const bool intoTables = pass == TPass::Fields;
     FStack.clear();
-    TRtfParagraph* p = FBlock->FirstPar();
-    while (p) {
-        if (p->ParagraphType() == wpIsSTDPar) {
-            bool replaced = false;
-            TRtfParagraph* next = Scan(p, pass, &replaced);
-            if (replaced) {
-                p = next;
-                continue;
-            }
-        }
-        p = p->Next(intoTables);
+    for (TRtfParagraph* p = FBlock->FirstPar(); p; p = p->Next(intoTables)) {
+        if (p->ParagraphType() == wpIsSTDPar)
+            Scan(p, pass);
     }
     if (pass == TPass::GroupCheck) {
         for (const TOpenGroup& g : FStack) {
@@ -378,13 +375,59 @@ void TConverter::RunPass(TPass pass)
     }
 }
 
-TRtfParagraph* TConverter::Scan(TRtfParagraph* p, TPass pass, bool* replaced)
+// The container's paragraphs are taken out and put back one by one, each into the group open at
+// that point: an opening token makes its paragraph the group that takes the paragraphs after it,
+// a closing token ends the innermost group and goes. Every paragraph is placed once, so a
+// template of many groups converts in time that grows with its size, not with its square.
+// Containers the reader's walk enters (groups, rows and cells that are already there) are built
+// the same way on their own, when they are reached; a closing token there ends only a group
+// opened there.
+void TConverter::RunGroups(TRtfParagraph* container)
+{
+    std::vector<std::unique_ptr<TRtfParagraph>> pars;
+    while (TRtfParagraph* c = container->FirstChild())
+        pars.push_back(c->Detach());
+    std::vector<TRtfParagraph*> open{container};
+    for (std::unique_ptr<TRtfParagraph>& owned : pars) {
+        TRtfParagraph* p = owned.get();
+        FGroupToken = TGroupToken();
+        if (p->ParagraphType() == wpIsSTDPar) {
+            FClosable = int(open.size()) - 1;
+            Scan(p, TPass::Groups);
+        }
+        const TFieldTokenParts& parts = FGroupToken.Parts;
+        if (FGroupToken.Found && FGroupToken.Closing) {
+            TWPBand* band = open.back()->Band();
+            band->Name = parts.Name;
+            band->Alias = parts.Quoted;
+            band->FinishCode = parts.Code;
+            open.pop_back();
+            owned.reset(); // the closing token's paragraph has done its work
+            continue;
+        }
+        open.back()->AppendChild(std::move(owned));
+        if (FGroupToken.Found) {
+            p->SetParagraphType(wpIsReportGroup);
+            TWPBand* band = p->Band();
+            band->Name = parts.Name;
+            band->Alias = parts.Quoted;
+            band->StartCode = parts.Code;
+            ApplyDataOptions(band, parts.Options);
+            open.push_back(p);
+        } else if ((p->ParagraphType() == wpIsReportGroup || p->ParagraphType() == wpIsTableRow ||
+                    p->ParagraphType() == wpIsTableCell) &&
+                   p->FirstChild()) {
+            RunGroups(p);
+        }
+    }
+}
+
+void TConverter::Scan(TRtfParagraph* p, TPass pass)
 {
     FPending.clear();
-    TRtfParagraph* next = ScanTokens(p, pass, replaced);
+    ScanTokens(p, pass);
     if (!FPending.empty())
         MakeFields(p);
-    return next;
 }
 
 void TConverter::MakeFields(TRtfParagraph* p)
@@ -459,7 +502,7 @@ void TConverter::MakeBand(TRtfParagraph* p, const TFieldTokenParts& parts, const
     band->PrepareCode = parts.Code;
 }
 
-TRtfParagraph* TConverter::ScanTokens(TRtfParagraph* p, TPass pass, bool* replaced)
+void TConverter::ScanTokens(TRtfParagraph* p, TPass pass)
 {
     const int openLen = int(FOpen.size());
     const int closeLen = int(FClose.size());
@@ -467,7 +510,7 @@ TRtfParagraph* TConverter::ScanTokens(TRtfParagraph* p, TPass pass, bool* replac
     while (pos < p->CharCount()) {
         const int open = p->Find(FOpen, pos);
         if (open < 0)
-            return nullptr;
+            return;
         const int after = open + openLen;
         const int follow = p->CharCount() - after;
         QChar marker;
@@ -494,7 +537,7 @@ TRtfParagraph* TConverter::ScanTokens(TRtfParagraph* p, TPass pass, bool* replac
         if (close < 0) {
             FResult |= tteNoClosingString;
             p->AddState(wpstParWarning);
-            return nullptr;
+            return;
         }
         const QString token = p->Copy(after, close - after);
 
@@ -513,7 +556,7 @@ TRtfParagraph* TConverter::ScanTokens(TRtfParagraph* p, TPass pass, bool* replac
             if (!IsBlankOrControl(p->CharItem(i)) || p->ObjectAt(i)) {
                 FResult |= tteNotFirst;
                 p->AddState(wpstParError);
-                return nullptr;
+                return;
             }
         QString text = token.mid(1);
         if (text.endsWith(QLatin1Char('/')))
@@ -528,13 +571,13 @@ TRtfParagraph* TConverter::ScanTokens(TRtfParagraph* p, TPass pass, bool* replac
 
         if (isBand) {
             if (pass != TPass::Bands)
-                return nullptr;
+                return;
             if (closing) {
                 if (!FBandEnds) {
                     FResult |= tteBandEnd;
                     p->AddState(wpstParError);
                 }
-                return nullptr;
+                return;
             }
             const QString key = LowerAZ(parts.Name);
             const TKeyword* kw = nullptr;
@@ -557,13 +600,13 @@ TRtfParagraph* TConverter::ScanTokens(TRtfParagraph* p, TPass pass, bool* replac
                 if (int(FStack.size()) >= MaxTemplateGroupNesting) {
                     FResult |= tteGroupNotClosed;
                     p->AddState(wpstParError);
-                    return nullptr;
+                    return;
                 }
                 FStack.push_back(TOpenGroup{parts.Name, p});
             } else if (FStack.empty() || !SameNameAZ(FStack.back().Name, parts.Name)) {
                 FResult |= tteGroupClosedWrong;
                 p->AddState(wpstParError);
-                return nullptr;
+                return;
             } else {
                 FStack.pop_back();
             }
@@ -574,36 +617,13 @@ TRtfParagraph* TConverter::ScanTokens(TRtfParagraph* p, TPass pass, bool* replac
             pos = after;
             continue;
         }
-        if (!closing) {
-            TRtfParList following = p->CutFollowing();
-            p->MakeChildren(std::move(following));
-            p->SetParagraphType(wpIsReportGroup);
-            TWPBand* band = p->Band();
-            band->Name = parts.Name;
-            band->Alias = parts.Quoted;
-            band->StartCode = parts.Code;
-            ApplyDataOptions(band, parts.Options);
-            *replaced = true;
-            return p->FirstChild() ? p->FirstChild() : NextOver(p);
-        }
-        TRtfParagraph* group = p->EnclosingGroup();
-        if (!group) {
-            pos = close + closeLen;
+        if (closing && FClosable == 0) {
+            pos = close + closeLen; // no group of this container is open
             continue;
         }
-        TRtfParList following = p->CutFollowing();
-        TRtfParagraph* firstFollowing = following.First();
-        TWPBand* band = group->Band();
-        band->Name = parts.Name;
-        band->Alias = parts.Quoted;
-        band->FinishCode = parts.Code;
-        group->InsertAfter(std::move(following));
-        TRtfParagraph* next = firstFollowing ? firstFollowing : NextOver(group);
-        p->DeleteSelf();
-        *replaced = true;
-        return next;
+        FGroupToken = TGroupToken{true, closing, parts};
+        return;
     }
-    return nullptr;
 }
 
 } // namespace

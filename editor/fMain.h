@@ -28,6 +28,10 @@ class TListFrame;
 class TPageFrame;
 class TWindowMessageFilter;
 
+// The entries of a recent-files list ("Skiftra.mru"), one a line, in order; none when the file
+// cannot be read.
+QStringList ReadRecentFiles(const QString& listFile);
+
 // The main window: menus, toolbar, navigation tree, pages and status bar, and the case-file
 // operations on the one open case.
 class TFormMain : public QMainWindow
@@ -210,6 +214,9 @@ public:
 
     // The address of the support page.
     static QString SupportUrl();
+
+    // A conversion of an older case of at least this many rows shows its progress in a window.
+    static constexpr qint64 ConversionProgressRows = 2000;
 
 protected:
     void showEvent(QShowEvent* event) override;

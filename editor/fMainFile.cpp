@@ -16,7 +16,9 @@
 #include "platform/desktop/Dialogs.h"
 #include "platform/sql/UseLock.h"
 
+#include <climits>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <QAction>
 #include <QApplication>
@@ -25,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSplitter>
@@ -34,6 +37,7 @@
 #include <QTreeWidget>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -283,11 +287,19 @@ void TFormMain::CloseDatabase()
 
 namespace {
 
+// Called after each stretch of copied rows with the number copied so far.
+using TCopyProgress = std::function<void(qint64)>;
+
 // Copies the rows of one table from the old file into the template's table of the same name, column
 // by column by name. An old table that cannot be opened is skipped; so is a value that the new
 // column does not take. A table that is there but damaged is not skipped: the copy would replace the
 // case without its rows.
-void CopyTable(TTable& Old, TTable& New, const QString& name)
+//
+// Each value goes through the new field's own conversion, as an edit of the field would, but the
+// rows are written by one prepared statement inside the caller's transaction: posting them one by
+// one through the table would sync the file to disk for every row.
+void CopyTable(TTable& Old, TTable& New, TSqlDatabase& target, const QString& name, qint64& copied,
+               const TCopyProgress& progress)
 {
     Old.SetTableName(name);
     New.SetTableName(name);
@@ -301,29 +313,88 @@ void CopyTable(TTable& Old, TTable& New, const QString& name)
         return;
     }
     New.Open();
-    const QStringList columns = New.FieldNames();
     if (Old.FieldCount() > 0) {
         TField* first = Old.Field(0);
         const bool keyed = first->FieldName().endsWith(QLatin1String("ID"));
-        for (Old.First(); !Old.Eof(); Old.Next()) {
-            if (!keyed || first->IsNull())
+        // The new table's columns that the old one has, each with the field it is read from.
+        struct TColumn
+        {
+            TField* Source;
+            TField* Target;
+        };
+        std::vector<TColumn> pairs;
+        QStringList names, marks;
+        for (const QString& column : New.FieldNames()) {
+            TField* source = Old.FindField(column);
+            TField* target = New.FieldByName(column);
+            if (!source || target->ReadOnly())
                 continue;
-            New.Append();
-            for (const QString& column : columns) {
-                TField* source = Old.FindField(column);
-                if (!source)
-                    continue;
-                try {
-                    New.FieldByName(column)->SetValue(source->Value());
-                } catch (const std::exception&) {
-                    // A value the new column does not take stays empty.
+            pairs.push_back(TColumn{source, target});
+            names << QuoteIdent(column);
+            marks << QStringLiteral("?");
+        }
+        const QString sql = names.isEmpty()
+                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteIdent(name))
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(QuoteIdent(name), names.join(QStringLiteral(", ")),
+                                           marks.join(QStringLiteral(", ")));
+        TSqlStatement insert(target, sql);
+        for (Old.First(); !Old.Eof(); Old.Next()) {
+            if (keyed && !first->IsNull()) {
+                for (size_t c = 0; c < pairs.size(); ++c) {
+                    QVariant value;
+                    try {
+                        value = pairs[c].Target->ConvertValue(pairs[c].Source->Value());
+                    } catch (const std::exception&) {
+                        // A value the new column does not take stays empty.
+                    }
+                    insert.Bind(int(c) + 1, value);
                 }
+                insert.Execute();
+                insert.Reset();
             }
-            New.Post();
+            if (++copied % 1000 == 0 && progress)
+                progress(copied);
         }
     }
     Old.Close();
     New.Close();
+}
+
+// How many rows the old tables hold, for the progress shown; a table that cannot be counted counts
+// as empty here and is dealt with by the copy.
+qint64 CountRows(TSqlDatabase& db, const QStringList& tables)
+{
+    qint64 rows = 0;
+    for (const QString& table : tables) {
+        try {
+            rows +=
+                db.SelectValue(QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdent(table))).toLongLong();
+        } catch (const std::exception&) {
+        }
+    }
+    return rows;
+}
+
+// Removes the work files that conversions cut short (the program ended or was ended in the middle)
+// left in the temporary-files folder. A work file that a conversion running now holds open is in
+// use and stays; so does one made in the last minute, which a conversion just starting may not have
+// opened yet.
+void RemoveLeftWorkFiles(const QString& folder)
+{
+    const QDateTime recent = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QFileInfoList files =
+        QDir(folder).entryInfoList({QStringLiteral("conv-??????.tmp")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& info : files) {
+        if (info.lastModified().toUTC() > recent)
+            continue;
+        TFileIdentity identity;
+        TFileUseLock lock;
+        if (!FileIdentityOf(info.filePath(), identity) || !lock.TryAcquireExclusive(identity))
+            continue;
+        QFile::remove(info.filePath() + QStringLiteral("-journal"));
+        QFile::remove(info.filePath());
+    }
 }
 
 void CopySystemTable(TTable& Old, TTable& New, const QString& name)
@@ -395,6 +466,7 @@ void TFormMain::ConvertDatabase()
     // build their cases in one file, nor remove each other's.
     const QString tmpFolder = AppSettings->GetTmp();
     QDir().mkpath(tmpFolder);
+    RemoveLeftWorkFiles(tmpFolder);
     QTemporaryFile reserved(tmpFolder + QStringLiteral("/conv-XXXXXX.tmp"));
     if (!reserved.open())
         throw EConvertError(QStringLiteral("Arbetsfilen för konverteringen kunde inte skapas i %1: %2")
@@ -429,18 +501,53 @@ void TFormMain::ConvertDatabase()
     DM->ADOConnectionConv->SetFileName(workCopy);
     DM->ADOConnectionConv->Open();
     {
+        const QStringList before = {QStringLiteral("Ant"),        QStringLiteral("Skf"),
+                                    QStringLiteral("Hus"),        QStringLiteral("LottArvingar"),
+                                    QStringLiteral("LottSkifte"), QStringLiteral("Person1"),
+                                    QStringLiteral("Person2"),    QStringLiteral("Skuld")};
+        const QStringList after = {QStringLiteral("Tid"), QStringLiteral("Tillg")};
+        // A large case takes a while: the window says how far it has come and takes no commands
+        // meanwhile. A small one converts too fast for a window to be any use.
+        std::unique_ptr<QProgressDialog> shown;
+        const qint64 total = CountRows(DM->ADOConnection->Database(), before + after);
+        if (total >= ConversionProgressRows) {
+            shown = std::make_unique<QProgressDialog>(QStringLiteral("Konverterar databas..."), QString(), 0,
+                                                      int(std::min<qint64>(total, INT_MAX)), this);
+            shown->setWindowTitle(TApplication::Title());
+            shown->setWindowModality(Qt::WindowModal);
+            shown->setMinimumDuration(0);
+            shown->setAutoClose(false);
+            shown->setValue(0);
+        }
+        const TCopyProgress progress = [&shown](qint64 copied) {
+            if (shown)
+                shown->setValue(int(std::min<qint64>(copied, shown->maximum())));
+        };
+        qint64 copied = 0;
+        // The connection must stay open between the tables, which it does not do by itself once
+        // its last table closes: that would end the transaction.
+        struct TKeepOpen
+        {
+            TConnection* Connection;
+            bool Before;
+            ~TKeepOpen() { Connection->SetKeepConnection(Before); }
+        } keepOpen{DM->ADOConnectionConv, DM->ADOConnectionConv->KeepConnection()};
+        DM->ADOConnectionConv->SetKeepConnection(true);
+        TSqlDatabase& db = DM->ADOConnectionConv->Database();
+        // One transaction for the whole copy; a failure leaves it open, and the work copy goes.
+        db.ExecScript(QStringLiteral("BEGIN"));
         TTable oldTable(DM->ADOConnection);
         TTable newTable(DM->ADOConnectionConv);
-        for (const char* name :
-             {"Ant", "Skf", "Hus", "LottArvingar", "LottSkifte", "Person1", "Person2", "Skuld"})
-            CopyTable(oldTable, newTable, QLatin1String(name));
+        for (const QString& name : before)
+            CopyTable(oldTable, newTable, db, name, copied, progress);
         CopySystemTable(oldTable, newTable, QStringLiteral("System"));
-        for (const char* name : {"Tid", "Tillg"})
-            CopyTable(oldTable, newTable, QLatin1String(name));
+        for (const QString& name : after)
+            CopyTable(oldTable, newTable, db, name, copied, progress);
+        // An old counter (none at all, in a file without its row) may lie below identifiers that the
+        // copied rows carry; new rows would then take those again.
+        RaiseCounterToHighestID(db);
+        db.ExecScript(QStringLiteral("COMMIT"));
     }
-    // An old counter (none at all, in a file without its row) may lie below identifiers that the
-    // copied rows carry; new rows would then take those again.
-    RaiseCounterToHighestID(DM->ADOConnectionConv->Database());
     DM->ADOConnection->Close();
     DM->ADOConnectionConv->Close();
 
@@ -684,9 +791,8 @@ QList<QAction*> TFormMain::RecentFileItems() const
     return items;
 }
 
-void TFormMain::UpdateMRU(const QString& F)
+QStringList ReadRecentFiles(const QString& listFile)
 {
-    const QString listFile = StartDir + QStringLiteral("Skiftra.mru");
     QStringList list;
     QFile in(listFile);
     if (in.open(QIODevice::ReadOnly)) {
@@ -695,8 +801,14 @@ void TFormMain::UpdateMRU(const QString& F)
         // The last line break ends the last line; it does not start another.
         if (!list.isEmpty() && list.last().isEmpty())
             list.removeLast();
-        in.close();
     }
+    return list;
+}
+
+void TFormMain::UpdateMRU(const QString& F)
+{
+    const QString listFile = StartDir + QStringLiteral("Skiftra.mru");
+    QStringList list = ReadRecentFiles(listFile);
     for (qsizetype i = 0; i < list.size();) {
         // A case that an interrupted compaction left under its work name is still the user's: it is
         // brought back when it is opened.

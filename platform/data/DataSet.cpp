@@ -89,13 +89,6 @@ bool SameKey(const QVariantList& a, const QVariantList& b)
     return true;
 }
 
-QString QuoteIdent(const QString& name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 bool Compatible(TFieldType declared, TFieldType actual)
 {
     if (declared == actual || declared == ftUnknown)
@@ -106,6 +99,13 @@ bool Compatible(TFieldType declared, TFieldType actual)
 }
 
 } // namespace
+
+QString QuoteIdent(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
 
 // ---------------------------------------------------------------------------------------------
 // Packed rows

@@ -301,6 +301,9 @@ private:
     std::vector<TDataSource*> FDataSources;
 };
 
+// A table or column name as SQL text, in double quotes.
+QString QuoteIdent(const QString& name);
+
 // A table of the connection's file, written row by row.
 class TTable : public TDataSet
 {

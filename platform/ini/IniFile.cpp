@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <limits>
 
@@ -51,21 +50,17 @@ QString TrimBlanks(const QString& s)
     return s.mid(from, to - from);
 }
 
+// A carriage return that ends the file ends its last line as well: a line break written after it
+// would make the two one Windows line end, and the line's text must read the same before and after.
 QByteArray LineEnd(const QByteArray& raw)
 {
     if (raw.endsWith("\r\n"))
         return "\r\n";
     if (raw.endsWith('\n'))
         return "\n";
+    if (raw.endsWith('\r'))
+        return "\r";
     return {};
-}
-
-bool IsValidUtf8(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(bytes); // the conversion runs on assignment
-    Q_UNUSED(text);
-    return !decoder.hasError();
 }
 
 // Reads the file into lines. A missing file gives no lines; false when it exists and cannot be
@@ -94,7 +89,9 @@ bool Load(const QString& fileName, TIniText& ini)
         if (pos == 0 && content.startsWith("\xEF\xBB\xBF"))
             content.remove(0, 3);
         // Each line on its own, so that one line in the old code page does not garble the rest.
-        if (IsValidUtf8(content)) {
+        // A value that ends in "å" is one lead byte at the line's end: a decoder that waits for
+        // more input would not count it as an error, and the value would come back as U+FFFD.
+        if (IsWholeUtf8(content)) {
             line.Text = QString::fromUtf8(content);
         } else {
             line.Text = DecodeWindows1252(content);
@@ -236,8 +233,13 @@ void TIniFile::WriteString(const QString& Section, const QString& Ident, const Q
 
     QList<qsizetype> changed; // lines whose bytes must be made from their text
     const auto terminate = [&](qsizetype i) {
-        if (i >= 0 && LineEnd(ini.Lines.at(i).Raw).isEmpty())
+        if (i < 0)
+            return;
+        const QByteArray eol = LineEnd(ini.Lines.at(i).Raw);
+        if (eol.isEmpty())
             ini.Lines[i].Raw += ini.Eol;
+        else if (eol == "\r")
+            ini.Lines[i].Raw += '\n';
     };
     const auto insert = [&](qsizetype at, const QString& text) {
         ini.Lines.insert(at, TLine{QByteArray(), text});
@@ -294,10 +296,10 @@ void TIniFile::WriteString(const QString& Section, const QString& Ident, const Q
         if (eol.isEmpty())
             eol = ini.Eol;
         QByteArray bytes;
-        if (ini.Utf8 || toUtf8)
+        // A line whose old-code-page bytes happen to be whole UTF-8 ("Ã¥") would read back as
+        // other characters ("å"); UTF-8 reads back as written, line by line.
+        if (ini.Utf8 || toUtf8 || !EncodeWindows1252(line.Text, bytes) || IsWholeUtf8(bytes))
             bytes = line.Text.toUtf8();
-        else
-            EncodeWindows1252(line.Text, bytes);
         line.Raw = bytes + eol;
     }
 

@@ -7,17 +7,21 @@
 
 namespace RtfLists {
 
+// Control words are stepped over whole, with the binary data of \binN: its bytes may be braces.
 int GroupEnd(const QByteArray& g, int start)
 {
     int depth = 0;
-    for (int i = start; i < g.size(); ++i) {
+    for (int i = start; i < g.size();) {
         const char c = g[i];
-        if (c == '\\')
-            ++i;
-        else if (c == '{')
+        if (c == '\\') {
+            i = RtfControlEnd(g, i);
+            continue;
+        }
+        if (c == '{')
             ++depth;
         else if (c == '}' && --depth == 0)
             return i + 1;
+        ++i;
     }
     return int(g.size());
 }
@@ -26,13 +30,15 @@ std::vector<std::pair<int, int>> ChildGroups(const QByteArray& g)
 {
     std::vector<std::pair<int, int>> out;
     const int end = GroupEnd(g, 0);
-    for (int i = 1; i < end - 1; ++i) {
+    for (int i = 1; i < end - 1;) {
         if (g[i] == '\\') {
-            ++i;
+            i = RtfControlEnd(g, i);
         } else if (g[i] == '{') {
             const int e = GroupEnd(g, i);
             out.emplace_back(i, e);
-            i = e - 1;
+            i = e;
+        } else {
+            ++i;
         }
     }
     return out;
@@ -58,7 +64,7 @@ std::pair<int, int> TopLevelNumber(const QByteArray& g, const QByteArray& word)
                 ++j;
             if (depth == 1 && g.mid(i + 1, digits - i - 1) == word && j > digits)
                 return {digits, j};
-            i = std::max(i + 1, j - 1);
+            i = std::max(i + 1, RtfControlEnd(g, i) - 1);
         }
     }
     return {-1, -1};

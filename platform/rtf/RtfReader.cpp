@@ -1917,14 +1917,23 @@ void TParser::FinishBlocks()
 
 } // namespace
 
-bool RtfGroupsBalanced(const QByteArray& rtf)
+int RtfControlEnd(const QByteArray& rtf, int pos)
 {
     const char* d = rtf.constData();
+    const int n = int(rtf.size());
+    const TControl c = ReadControl(d, n, pos);
+    if (c.Word == "bin" && c.HasParam && c.Param > 0)
+        return int(std::min<int64_t>(int64_t(c.End) + c.Param, n));
+    return c.End;
+}
+
+bool RtfGroupsBalanced(const QByteArray& rtf)
+{
     const int n = int(rtf.size());
     int depth = 0;
     int i = 0;
     while (i < n) {
-        const char ch = d[i];
+        const char ch = rtf[i];
         if (ch == '{') {
             ++depth;
             ++i;
@@ -1933,10 +1942,7 @@ bool RtfGroupsBalanced(const QByteArray& rtf)
                 return false;
             ++i;
         } else if (ch == '\\') {
-            const TControl c = ReadControl(d, n, i);
-            i = c.End;
-            if (c.Word == "bin" && c.HasParam && c.Param > 0)
-                i = int(std::min<int64_t>(int64_t(i) + c.Param, n));
+            i = RtfControlEnd(rtf, i);
         } else {
             ++i;
         }

@@ -45,3 +45,8 @@ private:
 // True when every group of the text is closed and none is closed twice, reading control words,
 // escaped braces and \bin data as RTF does.
 bool RtfGroupsBalanced(const QByteArray& rtf);
+
+// Where the control word or symbol that starts at rtf[pos] (a backslash) ends: after its
+// parameter and the blank that delimits it, and after the binary data of \binN, whose bytes may
+// be braces and backslashes that are no RTF.
+int RtfControlEnd(const QByteArray& rtf, int pos);

@@ -1,15 +1,17 @@
 // Speed of document production: a case of many assets merged through an asset group with
 // subtotals into a saved document, and the token reader on one long paragraph, each beside the
-// time LibreOffice takes to convert the merged document; then the program's Bodelningsavtal of a
-// case of 10,000 assets and 10,000 debts allocated to the lots, or of the sizes given as
-// "--rows 40000,100000,320000" (or in SKIFTRA_BENCH_ROWS), with its time and peak memory beside
-// the document's size. Build in a Release folder and run by hand.
+// time LibreOffice takes to convert the merged document; the token reader on templates of 1 and
+// 4 MB of group tokens, beside the RTF reader's read of the same template; then the program's
+// Bodelningsavtal of a case of 10,000 assets and 10,000 debts allocated to the lots, or of the sizes
+// given as "--rows 40000,100000,320000" (or in SKIFTRA_BENCH_ROWS), with its time and peak memory
+// beside the document's size. Build in a Release folder and run by hand.
 
 #include "casedb/fDataModule.h"
 #include "documents/FORD.h"
 #include "documents/TemplateTokens.h"
 #include "foundation/Settings.h"
 #include "platform/desktop/RecordingDialogs.h"
+#include "platform/rtf/RtfReader.h"
 #include "platform/sql/Sql.h"
 #include "tests/casedb/LargeCase.h"
 #include "tests/common/BenchFigures.h"
@@ -192,6 +194,36 @@ void Bodelningsavtal(const QTemporaryDir& dir, int rows)
     QFile::remove(file);
 }
 
+// A template of about that many bytes made of groups, two deep, each with a field, a data band
+// and a line of text.
+QByteArray GroupTemplate(qsizetype bytes)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs22 ";
+    for (int i = 0; rtf.size() < bytes; ++i) {
+        rtf += "[#Rader]\\par [#Del \"" + QByteArray::number(i) +
+               "\"]\\par [:DATA]\\par Post [5.3]\\tab [5.4s]\\par [#/Del]\\par Summa [S]\\par "
+               "[#/Rader]\\par ";
+    }
+    return rtf + "}";
+}
+
+// The best of three: the RTF reader's read of the template, and the token reader on what it read.
+void ConvertGroups(const QByteArray& rtf, double* read, double* convert)
+{
+    *read = *convert = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        TRtfDocument doc;
+        QElapsedTimer t;
+        t.start();
+        TRtfReader().Read(rtf, doc);
+        *read = std::min(*read, double(t.nsecsElapsed()) / 1e9);
+        t.restart();
+        ConvertTemplateTokens(&doc, 77, nullptr, QStringLiteral("["), QStringLiteral("]"),
+                              QStringLiteral(":"), QStringLiteral("#"));
+        *convert = std::min(*convert, double(t.nsecsElapsed()) / 1e9);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -213,11 +245,20 @@ int main(int argc, char** argv)
     const double m10 = MergeCase(dir, 10000, &doc10);
     const double t5 = ReadTokens(5000);
     const double t10 = ReadTokens(10000);
+    double read1, conv1, read4, conv4;
+    ConvertGroups(GroupTemplate(1 << 20), &read1, &conv1);
+    ConvertGroups(GroupTemplate(4 << 20), &read4, &conv4);
     std::printf("merge of 5,000 assets with subtotals, saved: %.1f ms (%lld bytes)\n", m5 * 1000,
                 qlonglong(QFileInfo(doc5).size()));
     std::printf("merge of 10,000 assets: %.1f ms, %.2f times the 5,000\n", m10 * 1000, m10 / m5);
     std::printf("token reader, 5,000 tokens in one paragraph: %.1f ms\n", t5 * 1000);
     std::printf("token reader, 10,000 tokens: %.1f ms, %.2f times the 5,000\n", t10 * 1000, t10 / t5);
+    std::printf("token reader on 1 MB of group tokens: %.1f ms (the RTF reader's read of it: %.1f ms)\n",
+                conv1 * 1000, read1 * 1000);
+    std::printf(
+        "token reader on 4 MB of group tokens: %.1f ms, %.2f times the 1 MB (the RTF reader's read of "
+        "it: %.1f ms)\n",
+        conv4 * 1000, conv4 / conv1, read4 * 1000);
     if (!dialogs.Calls.isEmpty())
         std::printf("the merge reported: %s\n", qPrintable(dialogs.Calls.first().Text));
     dialogs.Calls.clear();

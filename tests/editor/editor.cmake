@@ -21,3 +21,9 @@ add_executable(skiftra_casecrash casecrash.cpp)
 target_link_libraries(skiftra_casecrash PRIVATE skiftra_editor)
 add_dependencies(tst_casefile skiftra_casecrash)
 target_compile_definitions(tst_casefile PRIVATE SKIFTRA_CASECRASH="$<TARGET_FILE:skiftra_casecrash>")
+
+# Timing of the conversion of a large older case, run by hand on an optimised build (not a test).
+add_executable(bench_convert bench_convert.cpp)
+target_link_libraries(bench_convert PRIVATE skiftra_editor)
+target_compile_definitions(bench_convert PRIVATE SKIFTRA_PROGRAM_DIR="${SKIFTRA_PROGRAM_DIR}")
+add_dependencies(bench_convert skiftra_program_files)

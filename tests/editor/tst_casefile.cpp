@@ -18,9 +18,11 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRandomGenerator>
 #include <QStackedWidget>
 #include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <fcntl.h>
@@ -371,6 +373,92 @@ private slots:
         QCOMPARE(TEditorFixture::Value(file, QStringLiteral("SELECT group_concat(Tillgang) FROM Tillg")),
                  QVariant(QStringLiteral("Bil")));
         QCOMPARE(TEditorFixture::Value(file, QStringLiteral("SELECT Version FROM System")).toInt(), 1100);
+    }
+
+    // A large older case converts with every row and value, showing its progress in a window of its
+    // own while it runs; the window is gone when the case is open.
+    void largeConversionShowsProgress()
+    {
+        const QString file = Case(QStringLiteral("Stor.skf"));
+        const int rows = int(TFormMain::ConversionProgressRows) + 500;
+        QString sql =
+            QStringLiteral("BEGIN; UPDATE System SET SenasteID=5, Version=1099, KonvDatum=NULL;"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "INSERT INTO Tillg (ID, ESlagID, Tillgang, Varde) "
+                           "SELECT 10 + i, 1 + i % 4, 'Tillgång ' || i, i * 1.5 FROM n;"
+                           "INSERT INTO Skuld (ID, ESlagID, Skuld, Belopp) VALUES (9, 2, 'Lån', 'inget tal');"
+                           "COMMIT;")
+                .arg(rows);
+        TEditorFixture::MakeCase(file, sql);
+        const QString before =
+            TEditorFixture::Value(file, QStringLiteral("SELECT group_concat(ID || ESlagID || "
+                                                       "Tillgang || Varde) FROM Tillg"))
+                .toString();
+        QStringList seen;
+        int maximum = 0;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, [&] {
+            for (auto* dialog : F->findChildren<QProgressDialog*>()) {
+                if (dialog->isVisible() && !seen.contains(dialog->labelText())) {
+                    seen << dialog->labelText();
+                    maximum = dialog->maximum();
+                }
+            }
+        });
+        watch.start();
+        TRecordingDialogs dialogs;
+        F->OpenDatabase(file);
+        watch.stop();
+        QVERIFY2(F->IsDatabaseOpen(),
+                 dialogs.Messages().isEmpty() ? "" : qPrintable(dialogs.Messages()[0].Text));
+        QCOMPARE(seen, QStringList{QStringLiteral("Konverterar databas...")});
+        QVERIFY(maximum >= rows + 1);
+        for (auto* dialog : F->findChildren<QProgressDialog*>())
+            QVERIFY(!dialog->isVisible());
+        QCOMPARE(F->StatusText(), QStringLiteral("Konvertering klar"));
+        F->CloseDatabase();
+        QCOMPARE(
+            TEditorFixture::Value(
+                file, QStringLiteral("SELECT group_concat(ID || ESlagID || Tillgang || Varde) FROM Tillg"))
+                .toString(),
+            before);
+        // A value its column does not take stays empty, as before; the row is kept.
+        QCOMPARE(TEditorFixture::Value(
+                     file, QStringLiteral("SELECT Skuld || ':' || ifnull(Belopp, 'null') FROM Skuld"))
+                     .toString(),
+                 QStringLiteral("Lån:null"));
+        QCOMPARE(TEditorFixture::Value(file, QStringLiteral("SELECT SenasteID FROM System")).toInt(),
+                 rows + 10);
+        QCOMPARE(TmpFiles(), QStringList());
+    }
+
+    // The work files of conversions that were cut short (the program ended in the middle) go with
+    // the next conversion; one that a running conversion holds, and one just made, stay.
+    void conversionRemovesLeftWorkFiles()
+    {
+        const QString tmp = Fx.DataDir + QStringLiteral("/Tmp/");
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+        for (const char* name :
+             {"conv-a1B2c3.tmp", "conv-a1B2c3.tmp-journal", "conv-Held01.tmp", "conv-Fresh1.tmp"}) {
+            TEditorFixture::MakeCase(tmp + QLatin1String(name));
+            if (QByteArray(name) != "conv-Fresh1.tmp") {
+                QFile f(tmp + QLatin1String(name));
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+            }
+        }
+        const int hold = HoldUseLock(tmp + QStringLiteral("conv-Held01.tmp"), LOCK_SH);
+        QVERIFY(hold >= 0);
+        const QString file = Case(QStringLiteral("Gammal.skf"));
+        TEditorFixture::MakeCase(file, QStringLiteral("INSERT INTO Tillg (ID, Tillgang) VALUES (5, 'Bil');"
+                                                      "UPDATE System SET Version=1099, KonvDatum=NULL;"));
+        TRecordingDialogs dialogs;
+        F->OpenDatabase(file);
+        ::close(hold);
+        QVERIFY(F->IsDatabaseOpen());
+        QCOMPARE(TmpFiles(),
+                 (QStringList{QStringLiteral("conv-Fresh1.tmp"), QStringLiteral("conv-Held01.tmp")}));
     }
 
     // An older case that another window of the program has open is not replaced by its conversion:

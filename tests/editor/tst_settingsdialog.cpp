@@ -10,6 +10,7 @@
 #include "foundation/FormsEx.h"
 #include "foundation/Global.h"
 #include "platform/desktop/RecordingDialogs.h"
+#include "platform/format/Cp1252.h"
 #include "platform/format/Format.h"
 #include "tests/common/FileModesEnforced.h"
 
@@ -360,6 +361,39 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(TEditorFixture::Bytes(IniFile()), before);
         QCOMPARE(FormPosition, poDefaultPosOnly);
+    }
+
+    // A settings file of the Windows edition, in its code page, with one line already in UTF-8:
+    // the dialog shows each folder as it is and OK keeps every one of them, in the file's code
+    // page, without making a folder of a garbled name.
+    void oldCodePageKeptByOk()
+    {
+        const QString umea = QDir(Fx.DataDir).filePath(QStringLiteral("Umeå"));
+        QByteArray databas;
+        QVERIFY(EncodeWindows1252(umea, databas));
+        WriteIni("Databas=" + databas + "\r\nMinaMallar=/srv/Mallar \xC5\xC4\xD6\r\nTmp=" +
+                 QStringLiteral("/srv/Tmp é").toUtf8() + "\r\nWordMall=Brev\xE4");
+        {
+            TFormSettings dialog;
+            dialog.show();
+            QCOMPARE(dialog.EditDB->text(), umea);
+            QCOMPARE(dialog.EditMinaMallar->text(), QStringLiteral("/srv/Mallar ÅÄÖ"));
+            QCOMPARE(dialog.EditTmp->text(), QStringLiteral("/srv/Tmp é"));
+            QCOMPARE(dialog.EditWordMall->text(), QStringLiteral("Brevä"));
+            QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+            QVERIFY(!dialog.isVisible());
+        }
+        QCOMPARE(AppSettings->GetDB(), umea);
+        QCOMPARE(AppSettings->GetMinaMallar(), QStringLiteral("/srv/Mallar ÅÄÖ"));
+        QCOMPARE(AppSettings->GetTmp(), QStringLiteral("/srv/Tmp é"));
+        QCOMPARE(AppSettings->GetWordMall(), QStringLiteral("Brevä"));
+        QByteArray expected;
+        QVERIFY(EncodeWindows1252(
+            QStringLiteral("Databas=%1\r\nMinaMallar=/srv/Mallar ÅÄÖ\r\nTmp=/srv/Tmp é\r\n").arg(umea),
+            expected));
+        QVERIFY2(TEditorFixture::Bytes(IniFile()).contains(expected),
+                 TEditorFixture::Bytes(IniFile()).constData());
+        QCOMPARE(QDir(Fx.DataDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
     }
 
     // A format with a "." anywhere shows "Med ören", any other "Utan ören"; OK writes one of the

@@ -53,6 +53,11 @@ private slots:
     void writeThroughLink();
     void noCaching();
     void oldCodePage();
+    void oldCodePageAtLineEnd_data();
+    void oldCodePageAtLineEnd();
+    void oldCodePageMixedRoundTrip();
+    void carriageReturnEndsFile_data();
+    void carriageReturnEndsFile();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -268,6 +273,113 @@ void TstIniFile::oldCodePage()
     WriteAll(path, "[Skiftra]\nA=\xC5sa\nB=" + QStringLiteral("Åsa").toUtf8() + "\n");
     QCOMPARE(ini.ReadString("Skiftra", "A", ""), QStringLiteral("Åsa"));
     QCOMPARE(ini.ReadString("Skiftra", "B", ""), QStringLiteral("Åsa"));
+}
+
+// A value whose last character is one byte of the old code page is a lead byte of UTF-8 with
+// nothing after it; it must read as that character, with or without a line end after it, and so
+// must the other sequences that are not whole UTF-8.
+void TstIniFile::oldCodePageAtLineEnd_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // the value as the file holds it
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QByteArray>("eol");
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        const char16_t* text;
+    } cases[] = {
+        {"å", "/home/u/Ume\xE5", u"/home/u/Umeå"},
+        {"ä", "J\xE4mtl\xE4", u"Jämtlä"},
+        {"é", "Andr\xE9", u"André"},
+        {"Å", "A\xC5", u"AÅ"},
+        {"Ä", "\xC4", u"Ä"},
+        {"Ö", "B\xD6", u"BÖ"},
+        {"lead of three bytes", "x\xE9\xA9", u"xé©"},
+        {"lead of four bytes", "\xF0\x9F", u"ðŸ"},
+        {"overlong", "\xC0\xAF", u"À¯"},
+        {"surrogate", "\xED\xA0\x80", u"í\u00A0€"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"ô\u0090€€"},
+        {"stray continuation", "\xA9 1998", u"© 1998"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        QTest::addRow("%s, no line end", c.name) << c.bytes << text << QByteArray();
+        QTest::addRow("%s, LF", c.name) << c.bytes << text << QByteArray("\n");
+        QTest::addRow("%s, CRLF", c.name) << c.bytes << text << QByteArray("\r\n");
+    }
+}
+
+void TstIniFile::oldCodePageAtLineEnd()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QFETCH(QByteArray, eol);
+    WriteAll(path, "[Skiftra]" + (eol.isEmpty() ? QByteArray("\n") : eol) + "Databas=" + bytes + eol);
+    TIniFile ini(path);
+    QCOMPARE(ini.ReadString("Skiftra", "Databas", ""), expected);
+}
+
+// A file of the Windows edition with a few lines already in UTF-8: every write keeps every value,
+// and a text whose old-code-page bytes would read as other UTF-8 characters comes back as written.
+void TstIniFile::oldCodePageMixedRoundTrip()
+{
+    const QByteArray file = "[Skiftra]\r\n"
+                            "Databas=/home/u/Ume\xE5\r\n"
+                            "Tmp=" +
+                            QStringLiteral("/tmp/Göteborg").toUtf8() +
+                            "\r\n"
+                            "MinaMallar=/mallar/\xC5\xC4\xD6";
+    WriteAll(path, file);
+    TIniFile ini(path);
+    const QList<QPair<QString, QString>> values = {{"Databas", QStringLiteral("/home/u/Umeå")},
+                                                   {"Tmp", QStringLiteral("/tmp/Göteborg")},
+                                                   {"MinaMallar", QStringLiteral("/mallar/ÅÄÖ")}};
+    for (const auto& [key, value] : values)
+        QCOMPARE(ini.ReadString("Skiftra", key, ""), value);
+
+    // Each value written back as read, as the settings dialog's OK does.
+    for (const auto& [key, value] : values)
+        ini.WriteString("Skiftra", key, value);
+    for (const auto& [key, value] : values)
+        QCOMPARE(ini.ReadString("Skiftra", key, ""), value);
+    // The file stays in the old code page, with the UTF-8 line made in it as well.
+    QByteArray expected;
+    QVERIFY(EncodeWindows1252(
+        QStringLiteral(
+            "[Skiftra]\r\nDatabas=/home/u/Umeå\r\nTmp=/tmp/Göteborg\r\nMinaMallar=/mallar/ÅÄÖ\r\n"),
+        expected));
+    QCOMPARE(ReadAll(path), expected);
+
+    ini.WriteString("Skiftra", "Annan", QStringLiteral("Ã¥"));
+    QCOMPARE(ini.ReadString("Skiftra", "Annan", ""), QStringLiteral("Ã¥"));
+    QCOMPARE(ini.ReadString("Skiftra", "Databas", ""), QStringLiteral("/home/u/Umeå"));
+}
+
+// A file whose last line ends in a lone carriage return: the line break a write adds after it must
+// not change what that line says, nor lose the key written.
+void TstIniFile::carriageReturnEndsFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("tmp"); // Tmp as read before and after the write
+    QTest::newRow("section line") << QByteArray("[Skiftra\r") << QString();
+    QTest::newRow("key line") << QByteArray("[Skiftra]\nTmp=/tmp/a\r") << QStringLiteral("/tmp/a");
+    QTest::newRow("other section") << QByteArray("[Annan]\nTmp=/tmp/b\r") << QString();
+}
+
+void TstIniFile::carriageReturnEndsFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, tmp);
+    WriteAll(path, file);
+    TIniFile ini(path);
+    QCOMPARE(ini.ReadString("Skiftra", "Tmp", ""), tmp);
+    ini.WriteString("Skiftra", "Databas", "/srv/fall");
+    QCOMPARE(ini.ReadString("Skiftra", "Databas", ""), QStringLiteral("/srv/fall"));
+    QCOMPARE(ini.ReadString("Skiftra", "Tmp", ""), tmp);
+    ini.WriteString("Skiftra", "Tmp", "/srv/tmp");
+    QCOMPARE(ini.ReadString("Skiftra", "Tmp", ""), QStringLiteral("/srv/tmp"));
+    QCOMPARE(ini.ReadString("Skiftra", "Databas", ""), QStringLiteral("/srv/fall"));
 }
 
 QTEST_GUILESS_MAIN(TstIniFile)

@@ -65,6 +65,7 @@ private slots:
     void deleteParWithEmptyFields();
     void finderMakesCheckBoxes();
     void appendAsNewSections();
+    void appendListsWithBinaryData();
     void groupsKeptAsWrittenFollowTheirFonts();
     void loadIntoDocumentThatHoldsOne();
     void clearKeepsStylesAndPage();
@@ -351,6 +352,31 @@ void TestRtfModel::appendAsNewSections()
     TRtfDocument back;
     TRtfReader().Read(rtf, back);
     QCOMPARE(DumpDocument(back), DumpDocument(*doc));
+}
+
+// The lists of an added text join this document's under numbers of their own, also when a list
+// holds binary data whose bytes are braces: the list tables written stay whole.
+void TestRtfModel::appendListsWithBinaryData()
+{
+    const QByteArray lists = "{\\*\\listtable{\\list{\\listlevel{\\leveltext\\'01-;}}\\listid1}}"
+                             "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}";
+    TRtfDocument host, added;
+    TRtfReader().Read("{\\rtf1\\ansi" + lists + "\\pard\\ls1 a\\par}", host);
+    // The list level's two bytes of data are "{{".
+    TRtfReader().Read("{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel\\bin2 {{}\\listid1}}"
+                      "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 b\\par}",
+                      added);
+    host.Append(added, false, false);
+    const QByteArray rtf = TRtfWriter().Write(host);
+    QVERIFY2(RtfGroupsBalanced(rtf), rtf.constData());
+    QVERIFY2(rtf.contains("{\\list{\\listlevel\\bin2 {{}\\listid2}"), rtf.constData());
+    QVERIFY2(rtf.contains("{\\listoverride\\listid2\\ls2}"), rtf.constData());
+    TRtfDocument back;
+    TRtfReader().Read(rtf, back);
+    QStringList numbers;
+    for (TRtfParagraph* p = back.Body()->FirstPar(); p; p = p->NextSibling())
+        numbers << p->Text() + QString::number(p->Props.ListOverride);
+    QCOMPARE(numbers, QStringList({"a1", "b2"}));
 }
 
 void TestRtfModel::loadIntoDocumentThatHoldsOne()
