@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -212,6 +214,9 @@ enum TParState : uint32_t
 {
     wpstParError = 1,
     wpstParWarning = 2,
+    // The merge filled merge fields here and left their objects out of the finished text; the
+    // paragraph still counts as one that held fields when it comes to removing empty ones.
+    wpstMergedFields = 4,
 };
 
 enum TWPShowOnPage
@@ -319,7 +324,7 @@ public:
     const QString& Text() const { return FText; } // objects stand as U+FFFC
     QString Copy(int pos, int len) const { return FText.mid(pos, len); }
     TCharAttr CharAttr(int pos) const;
-    uint32_t CharAttrIndex(int pos) const { return FAttr[size_t(pos)]; }
+    uint32_t CharAttrIndex(int pos) const { return FRuns[RunAt(pos)].Attr; }
     void SetCharAttr(int pos, const TCharAttr& attr);
     TRtfTextObject* ObjectAt(int pos) const;
     bool IsPicture(int pos) const;
@@ -403,7 +408,32 @@ private:
     uint32_t FState = 0;
     bool FRoot = false;
     QString FText;
-    std::vector<uint32_t> FAttr;
+    // The characters' attributes as runs: each run starts at a position and lasts up to the next
+    // run's start (the last one to the end of the text), and neighbours differ. A paragraph has one
+    // or a few, where an index per character would cost four bytes a character.
+    struct TAttrRun
+    {
+        int Start;
+        uint32_t Attr;
+    };
+    std::vector<TAttrRun> FRuns;
+    // The run that holds the character at pos (0 <= pos < CharCount()).
+    size_t RunAt(int pos) const
+    {
+        const auto it = std::upper_bound(FRuns.begin(), FRuns.end(), pos,
+                                         [](int p, const TAttrRun& r) { return p < r.Start; });
+        return size_t(it - FRuns.begin()) - 1;
+    }
+    // Makes a run start at pos and returns its index (the run count when pos is the text's end).
+    size_t SplitRuns(int pos);
+    // Joins the runs from..to (indexes) with the run before each where their attributes agree.
+    void JoinRuns(size_t from, size_t to);
+    // The attributes of n characters inserted at pos, and of len characters removed from pos, done
+    // before the text itself changes.
+    void InsertAttr(int pos, int n, uint32_t attr);
+    void EraseAttr(int pos, int len);
+    // Each run's attribute taken through translate (to another document's attribute pool).
+    template <typename F> void TranslateRuns(F translate);
     uint32_t FMarkAttr = 0;
     struct TObjRef
     {
