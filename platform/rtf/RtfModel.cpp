@@ -81,7 +81,7 @@ size_t TRtfParagraph::SplitRuns(int pos)
     const size_t k = RunAt(pos);
     if (FRuns[k].Start == pos)
         return k;
-    FRuns.insert(FRuns.begin() + ptrdiff_t(k) + 1, TAttrRun{pos, FRuns[k].Attr});
+    FRuns.insert(k + 1, TAttrRun{pos, FRuns[k].Attr});
     return k + 1;
 }
 
@@ -90,7 +90,7 @@ void TRtfParagraph::JoinRuns(size_t from, size_t to)
     // From the back, so that a removal moves none of the indexes still to be looked at.
     for (size_t i = std::min(to + 1, FRuns.size()); i-- > std::max<size_t>(from, 1);)
         if (FRuns[i].Attr == FRuns[i - 1].Attr)
-            FRuns.erase(FRuns.begin() + ptrdiff_t(i));
+            FRuns.erase(i, i + 1);
 }
 
 void TRtfParagraph::InsertAttr(int pos, int n, uint32_t attr)
@@ -106,7 +106,7 @@ void TRtfParagraph::InsertAttr(int pos, int n, uint32_t attr)
     const size_t k = SplitRuns(pos);
     for (size_t j = k; j < FRuns.size(); ++j)
         FRuns[j].Start += n;
-    FRuns.insert(FRuns.begin() + ptrdiff_t(k), TAttrRun{pos, attr});
+    FRuns.insert(k, TAttrRun{pos, attr});
     JoinRuns(k, k + 1);
 }
 
@@ -114,7 +114,7 @@ void TRtfParagraph::EraseAttr(int pos, int len)
 {
     const size_t a = SplitRuns(pos);
     const size_t b = SplitRuns(pos + len);
-    FRuns.erase(FRuns.begin() + ptrdiff_t(a), FRuns.begin() + ptrdiff_t(b));
+    FRuns.erase(a, b);
     for (size_t j = a; j < FRuns.size(); ++j)
         FRuns[j].Start -= len;
     JoinRuns(a, a);
@@ -227,7 +227,7 @@ void TRtfParagraph::Delete(int pos, int len)
     FText.remove(pos, len);
     if (FText.isEmpty())
         ClearState(wpstMergedFields); // nothing of the fields' text is left
-    std::erase_if(FObjects, [&](const TObjRef& r) { return r.Pos >= pos && r.Pos < pos + len; });
+    FObjects.erase_if([&](const TObjRef& r) { return r.Pos >= pos && r.Pos < pos + len; });
     for (auto& r : FObjects)
         if (r.Pos >= pos + len)
             r.Pos -= len;
