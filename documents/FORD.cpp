@@ -221,6 +221,9 @@ bool TFormOrd::CreateDocFromTemplate(const QString& doc, const QString& templ)
         wptDest.Clear();
         wptMerge.SetSourceDest(wptSource.RTFDataCollection(), wptDest.RTFDataCollection());
         ConvertTokens();
+        // The document is saved without its merge fields (SaveDocument), so the merge need not
+        // keep them: a large case's document is then a fraction of the size in memory.
+        wptMerge.KeepMergeFields = false;
         wptMerge.Execute();
         wptDest.DeleteParWithEmptyFields();
         wptDest.DefaultAttr().Assign(wptSource.DefaultAttr());
@@ -242,6 +245,7 @@ bool TFormOrd::CreateLetterFromTemplate(const QString& doc, const QString& templ
         wptSource.RTFDataCollection()->Clear(true, true);
         wptSource.LoadFromFile(templ);
         wptMerge.SetSourceDest(wptSource.RTFDataCollection(), wptLetter.RTFDataCollection());
+        wptMerge.KeepMergeFields = true;
         ConvertTokens();
         wptDest.BeginUpdate();
         struct TEndUpdate

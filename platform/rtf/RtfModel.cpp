@@ -60,12 +60,72 @@ TWPBand* TRtfParagraph::Band()
 
 TCharAttr TRtfParagraph::CharAttr(int pos) const
 {
-    return FDoc->Attr(FAttr[size_t(pos)]);
+    return FDoc->Attr(CharAttrIndex(pos));
 }
 
 void TRtfParagraph::SetCharAttr(int pos, const TCharAttr& attr)
 {
-    FAttr[size_t(pos)] = FDoc->AttrIndex(attr);
+    if (pos < 0 || pos >= CharCount())
+        return;
+    const uint32_t index = FDoc->AttrIndex(attr);
+    const size_t k = SplitRuns(pos);
+    SplitRuns(pos + 1);
+    FRuns[k].Attr = index;
+    JoinRuns(k, k + 1);
+}
+
+size_t TRtfParagraph::SplitRuns(int pos)
+{
+    if (pos >= FText.size())
+        return FRuns.size();
+    const size_t k = RunAt(pos);
+    if (FRuns[k].Start == pos)
+        return k;
+    FRuns.insert(k + 1, TAttrRun{pos, FRuns[k].Attr});
+    return k + 1;
+}
+
+void TRtfParagraph::JoinRuns(size_t from, size_t to)
+{
+    // From the back, so that a removal moves none of the indexes still to be looked at.
+    for (size_t i = std::min(to + 1, FRuns.size()); i-- > std::max<size_t>(from, 1);)
+        if (FRuns[i].Attr == FRuns[i - 1].Attr)
+            FRuns.erase(i, i + 1);
+}
+
+void TRtfParagraph::InsertAttr(int pos, int n, uint32_t attr)
+{
+    if (n <= 0)
+        return;
+    if (pos >= FText.size()) {
+        // Appending, the common case, touches the last run only.
+        if (FRuns.empty() || FRuns.back().Attr != attr)
+            FRuns.push_back(TAttrRun{int(FText.size()), attr});
+        return;
+    }
+    const size_t k = SplitRuns(pos);
+    for (size_t j = k; j < FRuns.size(); ++j)
+        FRuns[j].Start += n;
+    FRuns.insert(k, TAttrRun{pos, attr});
+    JoinRuns(k, k + 1);
+}
+
+void TRtfParagraph::EraseAttr(int pos, int len)
+{
+    const size_t a = SplitRuns(pos);
+    const size_t b = SplitRuns(pos + len);
+    FRuns.erase(a, b);
+    for (size_t j = a; j < FRuns.size(); ++j)
+        FRuns[j].Start -= len;
+    JoinRuns(a, a);
+}
+
+template <typename F> void TRtfParagraph::TranslateRuns(F translate)
+{
+    for (auto& r : FRuns)
+        translate(r.Attr);
+    // Two attributes of the other document may be one in this.
+    JoinRuns(1, FRuns.size());
 }
 
 TCharAttr TRtfParagraph::MarkAttr() const
@@ -125,8 +185,8 @@ void TRtfParagraph::InsertIndexed(int pos, const QString& text, uint32_t attrInd
     if (text.isEmpty())
         return;
     pos = std::clamp(pos, 0, CharCount());
+    InsertAttr(pos, int(text.size()), attrIndex);
     FText.insert(pos, text);
-    FAttr.insert(FAttr.begin() + pos, size_t(text.size()), attrIndex);
     // Appending moves no object, so a paragraph built from its end costs time in its length only.
     if (!FObjects.empty() && FObjects.back().Pos >= pos)
         for (auto& r : FObjects)
@@ -163,9 +223,11 @@ void TRtfParagraph::Delete(int pos, int len)
     len = std::min(len, CharCount() - pos);
     if (len <= 0)
         return;
+    EraseAttr(pos, len);
     FText.remove(pos, len);
-    FAttr.erase(FAttr.begin() + pos, FAttr.begin() + pos + len);
-    std::erase_if(FObjects, [&](const TObjRef& r) { return r.Pos >= pos && r.Pos < pos + len; });
+    if (FText.isEmpty())
+        ClearState(wpstMergedFields); // nothing of the fields' text is left
+    FObjects.erase_if([&](const TObjRef& r) { return r.Pos >= pos && r.Pos < pos + len; });
     for (auto& r : FObjects)
         if (r.Pos >= pos + len)
             r.Pos -= len;
@@ -198,8 +260,8 @@ void TRtfParagraph::MoveCharTo(int pos, TRtfParagraph* dest, int destPos)
 
 void TRtfParagraph::AppendRun(const char16_t* text, qsizetype n, uint32_t attrIndex)
 {
+    InsertAttr(int(FText.size()), int(n), attrIndex);
     FText.append(QStringView(text, n));
-    FAttr.insert(FAttr.end(), size_t(n), attrIndex);
 }
 
 namespace {
@@ -257,7 +319,7 @@ void TRtfParagraph::TakeRange(TRtfParagraph& src, int from, int to)
 void TRtfParagraph::Squeeze()
 {
     FText.squeeze();
-    FAttr.shrink_to_fit();
+    FRuns.shrink_to_fit();
     FObjects.shrink_to_fit();
 }
 
@@ -266,13 +328,13 @@ void TRtfParagraph::SwapContent(TRtfParagraph& other)
     if (other.FDoc != FDoc)
         throw ERtfError(QStringLiteral("Stycken ur olika dokument kan inte byta innehåll."));
     FText.swap(other.FText);
-    FAttr.swap(other.FAttr);
+    FRuns.swap(other.FRuns);
     FObjects.swap(other.FObjects);
 }
 
 bool TRtfParagraph::IsEmptyFieldParagraph() const
 {
-    bool field = false;
+    bool field = HasState(wpstMergedFields);
     for (const auto& r : FObjects) {
         if (r.Obj->ObjType != wpobjMergeField)
             return false;
@@ -372,8 +434,7 @@ void TRtfParagraph::Adopt(TRtfDocument* doc)
             it = map.emplace(a, doc->AttrIndex(doc->TranslateAttr(from->Attr(a), from))).first;
         a = it->second;
     };
-    for (auto& a : FAttr)
-        translate(a);
+    TranslateRuns(translate);
     translate(FMarkAttr);
     for (auto& r : FObjects)
         r.Obj->Raw = doc->TranslateRaw(r.Obj->Raw, from);
@@ -449,7 +510,7 @@ std::unique_ptr<TRtfParagraph> TRtfParagraph::CloneInto(TRtfDocument* doc) const
     auto p = std::make_unique<TRtfParagraph>(doc, FType);
     p->FState = FState;
     p->FText = FText;
-    p->FAttr = FAttr;
+    p->FRuns = FRuns;
     p->FMarkAttr = FMarkAttr;
     if (doc != FDoc) {
         std::unordered_map<uint32_t, uint32_t> map;
@@ -459,8 +520,7 @@ std::unique_ptr<TRtfParagraph> TRtfParagraph::CloneInto(TRtfDocument* doc) const
                 it = map.emplace(a, doc->AttrIndex(doc->TranslateAttr(FDoc->Attr(a), FDoc))).first;
             a = it->second;
         };
-        for (auto& a : p->FAttr)
-            translate(a);
+        p->TranslateRuns(translate);
         translate(p->FMarkAttr);
     }
     for (const auto& r : FObjects) {

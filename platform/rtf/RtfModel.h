@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -124,8 +126,8 @@ struct TParProps
     int LeftIndent = 0, RightIndent = 0, FirstIndent = 0;
     int SpaceBefore = 0, SpaceAfter = 0;
     int LineSpacing = 0;
-    bool LineMulti = false;
     int Style = 0;
+    bool LineMulti = false;
     bool KeepTogether = false, KeepNext = false, PageBreakBefore = false;
     int ListOverride = 0; // \lsN, 0 = none
     int ListLevel = 0;
@@ -212,6 +214,9 @@ enum TParState : uint32_t
 {
     wpstParError = 1,
     wpstParWarning = 2,
+    // The merge filled merge fields here and left their objects out of the finished text; the
+    // paragraph still counts as one that held fields when it comes to removing empty ones.
+    wpstMergedFields = 4,
 };
 
 enum TWPShowOnPage
@@ -319,7 +324,7 @@ public:
     const QString& Text() const { return FText; } // objects stand as U+FFFC
     QString Copy(int pos, int len) const { return FText.mid(pos, len); }
     TCharAttr CharAttr(int pos) const;
-    uint32_t CharAttrIndex(int pos) const { return FAttr[size_t(pos)]; }
+    uint32_t CharAttrIndex(int pos) const { return FRuns[RunAt(pos)].Attr; }
     void SetCharAttr(int pos, const TCharAttr& attr);
     TRtfTextObject* ObjectAt(int pos) const;
     bool IsPicture(int pos) const;
@@ -398,19 +403,198 @@ private:
     void InsertChildAfter(TRtfParagraph* after, TRtfParagraph* p); // takes ownership
     void Unlink();                                                 // leaves ownership with the caller
 
+    // A long document holds hundreds of thousands of these records: the small members share words,
+    // and the objects, which most paragraphs lack, cost a pointer where there are none.
     TRtfDocument* FDoc;
     TParagraphType FType;
     uint32_t FState = 0;
+    uint32_t FMarkAttr = 0;
     bool FRoot = false;
     QString FText;
-    std::vector<uint32_t> FAttr;
-    uint32_t FMarkAttr = 0;
+    // The characters' attributes as runs: each run starts at a position and lasts up to the next
+    // run's start (the last one to the end of the text), and neighbours differ. A paragraph has one
+    // or a few, where an index per character would cost four bytes a character.
+    struct TAttrRun
+    {
+        int Start;
+        uint32_t Attr;
+    };
+    // The runs, the one run of most paragraphs held in place of the pointer to the list (no
+    // allocation), and a list only where there are more.
+    class TRunList
+    {
+    public:
+        TRunList() { FStore.One = TAttrRun{0, 0}; }
+        TRunList(const TRunList& other) : TRunList() { *this = other; }
+        TRunList& operator=(const TRunList& other)
+        {
+            if (this == &other)
+                return *this;
+            Free();
+            if (other.FSize > 1) {
+                FStore.Heap = new TAttrRun[other.FSize];
+                std::copy(other.begin(), other.end(), FStore.Heap);
+                FCap = other.FSize;
+            } else {
+                FStore.One = other.FSize ? other[0] : TAttrRun{0, 0};
+            }
+            FSize = other.FSize;
+            return *this;
+        }
+        ~TRunList() { Free(); }
+        size_t size() const { return FSize; }
+        bool empty() const { return FSize == 0; }
+        TAttrRun* begin() { return FCap ? FStore.Heap : &FStore.One; }
+        TAttrRun* end() { return begin() + FSize; }
+        const TAttrRun* begin() const { return FCap ? FStore.Heap : &FStore.One; }
+        const TAttrRun* end() const { return begin() + FSize; }
+        TAttrRun& operator[](size_t i) { return begin()[i]; }
+        const TAttrRun& operator[](size_t i) const { return begin()[i]; }
+        TAttrRun& back() { return begin()[FSize - 1]; }
+        void push_back(TAttrRun r) { insert(FSize, r); }
+        void insert(size_t at, TAttrRun r)
+        {
+            if (FSize == 0 && !FCap) {
+                FStore.One = r;
+                FSize = 1;
+                return;
+            }
+            if (FSize + 1 > FCap)
+                Grow(std::max<uint32_t>(4, FSize * 2));
+            std::copy_backward(FStore.Heap + at, FStore.Heap + FSize, FStore.Heap + FSize + 1);
+            FStore.Heap[at] = r;
+            ++FSize;
+        }
+        void erase(size_t from, size_t to)
+        {
+            TAttrRun* data = begin();
+            std::copy(data + to, data + FSize, data + from);
+            FSize -= uint32_t(to - from);
+            if (FCap && FSize <= 1) {
+                const TAttrRun keep = FSize ? FStore.Heap[0] : TAttrRun{0, 0};
+                Free();
+                FStore.One = keep;
+            }
+        }
+        void shrink_to_fit()
+        {
+            if (FCap > FSize && FSize > 1)
+                Grow(FSize);
+        }
+        void swap(TRunList& other)
+        {
+            std::swap(FStore, other.FStore);
+            std::swap(FSize, other.FSize);
+            std::swap(FCap, other.FCap);
+        }
+
+    private:
+        // A list of room for cap runs, holding the runs there are.
+        void Grow(uint32_t cap)
+        {
+            auto* list = new TAttrRun[cap];
+            std::copy(begin(), end(), list);
+            if (FCap)
+                delete[] FStore.Heap;
+            FStore.Heap = list;
+            FCap = cap;
+        }
+        void Free()
+        {
+            if (FCap)
+                delete[] FStore.Heap;
+            FCap = 0;
+            FStore.One = TAttrRun{0, 0};
+        }
+        // A union of plain members copies as its bytes, whichever member is in use.
+        union TStore {
+            TAttrRun* Heap; // with FCap > 0
+            TAttrRun One;   // with FCap == 0: the run, if FSize is 1
+        } FStore;
+        uint32_t FSize = 0;
+        uint32_t FCap = 0;
+    };
+    TRunList FRuns;
+    // The run that holds the character at pos (0 <= pos < CharCount()).
+    size_t RunAt(int pos) const
+    {
+        const auto it = std::upper_bound(FRuns.begin(), FRuns.end(), pos,
+                                         [](int p, const TAttrRun& r) { return p < r.Start; });
+        return size_t(it - FRuns.begin()) - 1;
+    }
+    // Makes a run start at pos and returns its index (the run count when pos is the text's end).
+    size_t SplitRuns(int pos);
+    // Joins the runs from..to (indexes) with the run before each where their attributes agree.
+    void JoinRuns(size_t from, size_t to);
+    // The attributes of n characters inserted at pos, and of len characters removed from pos, done
+    // before the text itself changes.
+    void InsertAttr(int pos, int n, uint32_t attr);
+    void EraseAttr(int pos, int len);
+    // Each run's attribute taken through translate (to another document's attribute pool).
+    template <typename F> void TranslateRuns(F translate);
     struct TObjRef
     {
         int Pos;
         std::unique_ptr<TRtfTextObject> Obj;
     };
-    std::vector<TObjRef> FObjects; // sorted by position
+    // The objects sorted by position, with the part of a vector's interface the paragraph uses; no
+    // allocation while there are none.
+    class TObjList
+    {
+    public:
+        using TVec = std::vector<TObjRef>;
+        TVec::iterator begin() const { return View().begin(); }
+        TVec::iterator end() const { return View().end(); }
+        bool empty() const { return !FList || FList->empty(); }
+        TObjRef& back() const { return FList->back(); }
+        void insert(TVec::iterator at, TObjRef r)
+        {
+            if (!FList) {
+                FList = std::make_unique<TVec>();
+                at = FList->begin(); // the list was empty, so at was its end
+            }
+            FList->insert(at, std::move(r));
+        }
+        void push_back(TObjRef r)
+        {
+            if (!FList)
+                FList = std::make_unique<TVec>();
+            FList->push_back(std::move(r));
+        }
+        void erase(TVec::iterator at)
+        {
+            FList->erase(at);
+            DropEmpty();
+        }
+        template <typename P> void erase_if(P pred)
+        {
+            if (FList)
+                std::erase_if(*FList, pred);
+            DropEmpty();
+        }
+        void shrink_to_fit()
+        {
+            if (FList)
+                FList->shrink_to_fit();
+            DropEmpty();
+        }
+        void swap(TObjList& other) { FList.swap(other.FList); }
+
+    private:
+        // The list, or a shared empty one that nothing ever writes to.
+        TVec& View() const
+        {
+            static TVec none;
+            return FList ? *FList : none;
+        }
+        void DropEmpty()
+        {
+            if (FList && FList->empty())
+                FList.reset();
+        }
+        std::unique_ptr<TVec> FList;
+    };
+    TObjList FObjects;
     std::unique_ptr<TWPBand> FBand;
     TRtfParagraph* FParent = nullptr;
     TRtfParagraph* FFirst = nullptr;

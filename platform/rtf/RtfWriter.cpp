@@ -361,6 +361,10 @@ void TOut::CollectUnits(const TRtfParagraph* first, std::vector<const TRtfParagr
 void TOut::WriteUnits(const TRtfParagraph* first, bool body)
 {
     std::vector<const TRtfParagraph*> units;
+    // The body's units are at most its paragraphs: room for them at once, rather than the list
+    // of a long document growing in copies at the moment it takes most memory.
+    if (body)
+        units.reserve(size_t(FDoc.ParagraphCount()));
     CollectUnits(first, units);
     int section = 0;
     for (size_t i = 0; i < units.size(); ++i) {

@@ -149,6 +149,11 @@ void TWPSuperMerge::FillFieldsBelow(TRtfParagraph* container)
 
 // Rebuilds the paragraph once, from its start: each merge field keeps its start and end objects
 // and gets the handler's text between them, in the attribute of the text it replaces.
+//
+// Without KeepMergeFields an object is left out where that changes nothing written without merge
+// fields: where its attribute is that of the character before or after it in the text as it
+// stands at that point (the writer would only have continued or started that character's run),
+// and never after a carriage return, which the writer joins with a line feed that follows it.
 void TWPSuperMerge::FillFields(TRtfParagraph* p)
 {
     if (!p->HasObjects())
@@ -156,6 +161,17 @@ void TWPSuperMerge::FillFields(TRtfParagraph* p)
     const QString& text = p->Text();
     const int n = p->CharCount();
     TRtfParagraph out(p->Document());
+    // Whether the object at pos can be left out, the character after it having the attribute next.
+    const auto canDrop = [&](int pos, const uint32_t* next) {
+        if (KeepMergeFields)
+            return false;
+        const uint32_t attr = p->CharAttrIndex(pos);
+        const int last = out.CharCount() - 1;
+        if (last >= 0 && out.CharItem(last) == QLatin1Char('\r'))
+            return false;
+        return (last >= 0 && out.CharAttrIndex(last) == attr) || (next && *next == attr);
+    };
+    bool dropped = false;
     int from = 0;
     for (int i = 0; i < n; ++i) {
         TRtfTextObject* o = text.at(i) == ObjectChar ? p->ObjectAt(i) : nullptr;
@@ -176,16 +192,28 @@ void TWPSuperMerge::FillFields(TRtfParagraph* p)
         if (OnMailMergeGetText)
             OnMailMergeGetText(this, o->Name, contents);
         const uint32_t attr = end > i + 1 ? p->CharAttrIndex(i + 1) : p->CharAttrIndex(i);
-        // The old content is dropped below: its objects move rather than being copied.
-        out.TakeRange(*p, from, i + 1);
         const QString& value = contents.StringValue;
+        // The old content is dropped below: its objects move rather than being copied.
+        out.TakeRange(*p, from, i);
+        // After the start object comes the value, or the end object when there is none.
+        const uint32_t afterStart = value.isEmpty() ? p->CharAttrIndex(end) : attr;
+        if (canDrop(i, &afterStart))
+            dropped = true;
+        else
+            out.TakeRange(*p, i, i + 1);
         out.AppendRun(reinterpret_cast<const char16_t*>(value.utf16()), value.size(), attr);
-        out.TakeRange(*p, end, end + 1);
+        const uint32_t afterEnd = end + 1 < n ? p->CharAttrIndex(end + 1) : 0;
+        if (canDrop(end, end + 1 < n ? &afterEnd : nullptr))
+            dropped = true;
+        else
+            out.TakeRange(*p, end, end + 1);
         from = end + 1;
         i = end;
     }
     out.TakeRange(*p, from, n);
     p->SwapContent(out);
+    if (dropped)
+        p->AddState(wpstMergedFields);
     // A long merge holds many such paragraphs: none keeps room it will not use.
     p->Squeeze();
 }

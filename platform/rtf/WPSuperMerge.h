@@ -49,6 +49,10 @@ public:
     TAfterProcessGroupEvent AfterProcessGroup;
     TPrepareTextEvent OnPrepareText;
     uint32_t Mode = wpIgnorePageHeightMode;
+    // False for a document that is saved without its merge fields: a filled field's start and end
+    // objects are then left out of the merged text wherever the text written from it stays the
+    // same, so that a long document does not hold them (most of its memory) to no purpose.
+    bool KeepMergeFields = true;
 
     // A group that its handler never ends stops the merge after this many repetitions, rather
     // than filling memory with copies.

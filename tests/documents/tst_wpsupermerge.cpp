@@ -2,6 +2,9 @@
 // bands around the repetitions, nested groups, and a group that no handler ends.
 
 #include "documents/TemplateTokens.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
+#include "platform/rtf/WPRichText.h"
 #include "platform/rtf/WPSuperMerge.h"
 
 #include <QtTest>
@@ -130,6 +133,52 @@ private slots:
         for (int i = 0; i < 3000; ++i)
             expected += QString::number(i) + QLatin1Char(' ');
         QCOMPARE(Text(dest), expected);
+    }
+
+    void leavingFieldsOutWritesTheSameDocument()
+    {
+        // Fields whose brackets, content and neighbours differ in attribute, empty values, values
+        // ending in a carriage return before one starting with a line feed, and a paragraph of
+        // empty fields alone, which is removed either way.
+        const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}"
+                               "\\pard [a] och [b]\\tab [c]\\par "
+                               "\\pard x{\\b [a]}{\\i [e]}y\\par "
+                               "\\pard {\\b [}a{\\b ]} mitt {\\i [e][}b{\\i ]}\\par "
+                               "\\pard [e]{\\b  [e]} \\par "
+                               "\\pard {\\b [e]}\\par "
+                               "\\pard [r][n]{\\i [r]}[n]\\par "
+                               "\\pard sist [e]\\par }";
+        const QMap<QString, QString> values{
+            {"a", "Åsa"}, {"b", "1 234 kr"}, {"c", "tre"}, {"r", "rad\r"}, {"n", "\nny"}};
+        QByteArray written[2];
+        int objects[2] = {0, 0};
+        for (const bool keep : {true, false}) {
+            TRtfDocument source;
+            TRtfReader().Read(rtf, source);
+            ConvertTemplateTokens(&source, 77, nullptr, QStringLiteral("["), QStringLiteral("]"),
+                                  QStringLiteral(":"), QStringLiteral("#"));
+            TRtfDocument dest;
+            TWPSuperMerge merge;
+            merge.KeepMergeFields = keep;
+            merge.OnMailMergeGetText = [&](TWPSuperMerge*, const QString& name, TWPMMInsertTextContents& c) {
+                c.StringValue = values.value(name);
+            };
+            merge.SetSourceDest(&source, &dest);
+            merge.Execute();
+            QCOMPARE(DeleteParWithEmptyFields(dest.Body()), 2);
+            for (TRtfParagraph* p = dest.Body()->FirstPar(); p; p = p->Next(true))
+                for (int i = 0; i < p->CharCount(); ++i)
+                    objects[keep] += p->ObjectAt(i) ? 1 : 0;
+            TRtfWriter writer;
+            writer.NoMergeFields = true;
+            written[keep] = writer.Write(dest);
+        }
+        QCOMPARE(written[false], written[true]);
+        QVERIFY(written[true].contains("sa och 1 234 kr\\tab tre"));
+        // Left out where that changes nothing: most of them.
+        QVERIFY2(objects[false] * 3 < objects[true],
+                 qPrintable(QStringLiteral("%1 of %2").arg(objects[false]).arg(objects[true])));
+        QVERIFY(objects[false] > 0);
     }
 };
 

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <random>
+
 namespace {
 
 TRtfTextObject* AddField(TRtfParagraph* p, int pos, const QString& name, const QString& value)
@@ -62,6 +64,7 @@ private slots:
     void treeOperations();
     void walkIntoOrOverTables();
     void editCharacters();
+    void attributesFollowEveryEdit();
     void deleteParWithEmptyFields();
     void finderMakesCheckBoxes();
     void appendAsNewSections();
@@ -179,6 +182,87 @@ void TestRtfModel::editCharacters()
     QVERIFY(q->IsPicture(1));
     q->Delete(1, 1);
     QVERIFY(!q->HasObjects());
+}
+
+void TestRtfModel::attributesFollowEveryEdit()
+{
+    // A long series of edits at the start, middle and end of a paragraph, single characters and
+    // ranges, each checked against a plain list of one attribute per character.
+    TRtfDocument doc;
+    TRtfParagraph* p = Par(doc.Body()->Root(), QString());
+    TRtfParagraph* other = Par(doc.Body()->Root(), QStringLiteral("y"));
+    std::vector<uint32_t> expected;
+    TCharAttr attrs[3];
+    attrs[1].Style = afsBold;
+    attrs[2].Size = 40;
+    uint32_t index[3];
+    for (int i = 0; i < 3; ++i)
+        index[i] = doc.AttrIndex(attrs[i]);
+    std::mt19937 random(7);
+    const auto pick = [&](int n) {
+        return int(random() % uint32_t(n));
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int n = int(expected.size());
+        const int a = pick(3);
+        switch (pick(6)) {
+        case 0:
+        case 1: { // insert anywhere, often at the very start or end
+            const int where = pick(4) == 0 ? 0 : pick(4) == 0 ? n : pick(n + 1);
+            const int len = 1 + pick(4);
+            p->Insert(where, QString(len, QLatin1Char('x')), attrs[a]);
+            expected.insert(expected.begin() + where, size_t(len), index[a]);
+            break;
+        }
+        case 2: {
+            const int len = 1 + pick(3);
+            p->AppendRun(u"zzz", len, index[a]);
+            expected.insert(expected.end(), size_t(len), index[a]);
+            break;
+        }
+        case 3: {
+            if (n == 0)
+                break;
+            const int where = pick(n);
+            const int len = 1 + pick(std::min(n - where, 5));
+            p->Delete(where, len);
+            expected.erase(expected.begin() + where, expected.begin() + where + len);
+            break;
+        }
+        case 4: {
+            if (n == 0)
+                break;
+            const int where = pick(n);
+            p->SetCharAttr(where, attrs[a]);
+            expected[size_t(where)] = index[a];
+            break;
+        }
+        case 5: { // a character out and back in at another place
+            if (n == 0)
+                break;
+            const int where = pick(n);
+            const uint32_t moved = expected[size_t(where)];
+            p->MoveCharTo(where, other, 0);
+            other->MoveCharTo(0, p, where == 0 ? n - 1 : 0);
+            expected.erase(expected.begin() + where);
+            expected.insert(where == 0 ? expected.end() : expected.begin(), moved);
+            break;
+        }
+        }
+        QCOMPARE(p->CharCount(), int(expected.size()));
+        for (int i = 0; i < p->CharCount(); ++i)
+            QVERIFY2(p->CharAttrIndex(i) == expected[size_t(i)],
+                     qPrintable(QStringLiteral("step %1, character %2").arg(step).arg(i)));
+    }
+    // Copies into another document keep them, in that document's pool.
+    TRtfDocument copy;
+    copy.AttrIndex(attrs[2]);
+    const auto clone = p->CloneInto(&copy);
+    QCOMPARE(clone->CharCount(), int(expected.size()));
+    for (int i = 0; i < clone->CharCount(); ++i) {
+        QCOMPARE(clone->CharAttr(i).Style, doc.Attr(expected[size_t(i)]).Style);
+        QCOMPARE(clone->CharAttr(i).Size, doc.Attr(expected[size_t(i)]).Size);
+    }
 }
 
 void TestRtfModel::deleteParWithEmptyFields()
