@@ -132,7 +132,9 @@ struct TParProps
     int ListOverride = 0; // \lsN, 0 = none
     int ListLevel = 0;
     int OutlineLevel = -1;
-    std::vector<TTabStop> Tabs;
+    // Shared between the copies a merge makes of a template's paragraph: most paragraphs of a large
+    // document have the same stops.
+    QList<TTabStop> Tabs;
     QByteArray Extra;        // borders, shading and other paragraph controls carried as written
     QByteArray OldNumbering; // the {\*\pn ...} group of old-style numbering, as written
     // TParGiven: written again even at their defaults, so that they still override the paragraph's
