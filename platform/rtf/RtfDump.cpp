@@ -167,7 +167,7 @@ void DumpOne(const TRtfParagraph* p, int indent, const TRtfDumpOptions& o, QStri
     }
     if (o.Properties) {
         if (p->ParagraphType() == wpIsTableRow) {
-            const TRowProps& r = p->RowProps;
+            const TRowProps& r = *p->RowProps;
             line += QStringLiteral(" (gap%1 left%2 align%3 h%4%5%6 %7)")
                         .arg(r.Gap)
                         .arg(r.Left)
@@ -178,9 +178,9 @@ void DumpOne(const TRtfParagraph* p, int indent, const TRtfDumpOptions& o, QStri
                         .arg(QString::fromLatin1(r.Extra));
         } else if (p->ParagraphType() == wpIsTableCell) {
             line += QStringLiteral(" (x%1 v%2 %3)")
-                        .arg(p->CellProps.Right)
-                        .arg(p->CellProps.VAlign)
-                        .arg(QString::fromLatin1(p->CellProps.Extra));
+                        .arg(p->CellProps->Right)
+                        .arg(p->CellProps->VAlign)
+                        .arg(QString::fromLatin1(p->CellProps->Extra));
         } else if (p->ParagraphType() != wpIsTable) {
             const QString pp = ParPropsText(p->Props);
             if (!pp.isEmpty())

@@ -163,6 +163,48 @@ struct TCellProps
     bool operator==(const TCellProps&) const = default;
 };
 
+// Properties that only a few paragraphs have (a table row's, a cell's): held apart, so that every
+// other paragraph of a long document carries a pointer instead of their room. Read through a const
+// paragraph, a paragraph without them gives the defaults; written, they are made.
+template <class T> class TOutOfLine
+{
+public:
+    TOutOfLine() = default;
+    TOutOfLine(const TOutOfLine& o) : FValue(o.FValue ? std::make_unique<T>(*o.FValue) : nullptr) {}
+    TOutOfLine(TOutOfLine&&) noexcept = default;
+    TOutOfLine& operator=(const TOutOfLine& o)
+    {
+        if (this != &o)
+            FValue = o.FValue ? std::make_unique<T>(*o.FValue) : nullptr;
+        return *this;
+    }
+    TOutOfLine& operator=(TOutOfLine&&) noexcept = default;
+    TOutOfLine& operator=(const T& v)
+    {
+        Edit() = v;
+        return *this;
+    }
+
+    const T& operator*() const { return FValue ? *FValue : Defaults(); }
+    const T* operator->() const { return &**this; }
+    T& operator*() { return Edit(); }
+    T* operator->() { return &Edit(); }
+
+private:
+    T& Edit()
+    {
+        if (!FValue)
+            FValue = std::make_unique<T>();
+        return *FValue;
+    }
+    static const T& Defaults()
+    {
+        static const T defaults;
+        return defaults;
+    }
+    std::unique_ptr<T> FValue;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Text objects
 
@@ -364,8 +406,8 @@ public:
 
     // Properties.
     TParProps Props;
-    TRowProps RowProps;   // wpIsTableRow
-    TCellProps CellProps; // wpIsTableCell
+    TOutOfLine<TRowProps> RowProps;   // wpIsTableRow
+    TOutOfLine<TCellProps> CellProps; // wpIsTableCell
     // Set on the first paragraph of every section after the first.
     std::shared_ptr<TRtfSection> SectionStart;
 

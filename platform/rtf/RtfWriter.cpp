@@ -599,7 +599,7 @@ void TOut::WriteParagraph(const TRtfParagraph* p, int level, const char* end)
 
 void TOut::WriteRowDef(const TRtfParagraph* row, const TRtfParagraph* first, int count)
 {
-    const TRowProps& r = row->RowProps;
+    const TRowProps& r = *row->RowProps;
     FOut += "\\trowd";
     Num("\\trgaph", r.Gap);
     Num("\\trleft", r.Left);
@@ -618,7 +618,7 @@ void TOut::WriteRowDef(const TRtfParagraph* row, const TRtfParagraph* first, int
     int last = r.Left;
     const TRtfParagraph* c = first;
     for (int i = 0; i < count; ++i, c = c->NextSibling()) {
-        const TCellProps& cp = c->CellProps;
+        const TCellProps& cp = *c->CellProps;
         if (cp.VAlign == 1)
             FOut += "\\clvertalc";
         else if (cp.VAlign == 2)

@@ -242,8 +242,8 @@ void TestRtfRoundTrip::nestedTables()
                                             "par \"Efter\"\n");
     QCOMPARE(dump, expected);
     const TRtfParagraph* row = doc->Body()->FirstPar()->NextSibling()->FirstChild();
-    QCOMPARE(row->FirstChild()->CellProps.Right, 3000);
-    QCOMPARE(row->FirstChild()->NextSibling()->CellProps.Right, 7000);
+    QCOMPARE(row->FirstChild()->CellProps->Right, 3000);
+    QCOMPARE(row->FirstChild()->NextSibling()->CellProps->Right, 7000);
 }
 
 void TestRtfRoundTrip::picturesPassThroughByteForByte_data()
