@@ -274,46 +274,48 @@ template <typename TList> auto* ObjectSlot(TList& objects, int pos)
     return it != objects.end() && it->Pos == pos && it->Obj ? &*it : nullptr;
 }
 
-} // namespace
-
-void TRtfParagraph::AppendRange(const TRtfParagraph& src, int from, int to)
+// Appends characters [from, to) of src to dest in runs of one attribute; objectAt(i) hands over
+// the object at an object character (a copy, or the object itself), or null where it has none.
+template <typename TObjectAt>
+void AppendRangeOf(TRtfParagraph& dest, const TRtfParagraph& src, const QString& text, int from, int to,
+                   TObjectAt objectAt)
 {
-    const QString& text = src.FText;
     int i = from;
     while (i < to) {
-        if (TRtfTextObject* o = text.at(i) == ObjectChar ? src.ObjectAt(i) : nullptr) {
-            InsertObjectIndexed(CharCount(), o->Clone(), src.CharAttrIndex(i));
-            ++i;
-            continue;
+        if (text.at(i) == ObjectChar) {
+            if (std::unique_ptr<TRtfTextObject> o = objectAt(i)) {
+                dest.InsertObjectIndexed(dest.CharCount(), std::move(o), src.CharAttrIndex(i));
+                ++i;
+                continue;
+            }
         }
         const uint32_t attr = src.CharAttrIndex(i);
         int j = i + 1;
         while (j < to && text.at(j) != ObjectChar && src.CharAttrIndex(j) == attr)
             ++j;
-        AppendRun(reinterpret_cast<const char16_t*>(text.utf16()) + i, j - i, attr);
+        dest.AppendRun(reinterpret_cast<const char16_t*>(text.utf16()) + i, j - i, attr);
         i = j;
     }
+}
+
+} // namespace
+
+void TRtfParagraph::AppendRange(const TRtfParagraph& src, int from, int to)
+{
+    AppendRangeOf(*this, src, src.FText, from, to, [&](int i) {
+        TRtfTextObject* o = src.ObjectAt(i);
+        return o ? o->Clone() : std::unique_ptr<TRtfTextObject>();
+    });
 }
 
 void TRtfParagraph::TakeRange(TRtfParagraph& src, int from, int to)
 {
     if (src.FDoc != FDoc)
         throw ERtfError(QStringLiteral("Stycken ur olika dokument kan inte byta innehåll."));
-    const QString& text = src.FText;
-    int i = from;
-    while (i < to) {
-        if (auto* slot = text.at(i) == ObjectChar ? ObjectSlot(src.FObjects, i) : nullptr) {
-            InsertObjectIndexed(CharCount(), std::move(slot->Obj), src.CharAttrIndex(i));
-            ++i;
-            continue;
-        }
-        const uint32_t attr = src.CharAttrIndex(i);
-        int j = i + 1;
-        while (j < to && text.at(j) != ObjectChar && src.CharAttrIndex(j) == attr)
-            ++j;
-        AppendRun(reinterpret_cast<const char16_t*>(text.utf16()) + i, j - i, attr);
-        i = j;
-    }
+    AppendRangeOf(*this, src, src.FText, from, to, [&](int i) {
+        auto* slot = ObjectSlot(src.FObjects, i);
+        return slot ? std::move(slot->Obj) : std::unique_ptr<TRtfTextObject>();
+    });
 }
 
 void TRtfParagraph::Squeeze()
