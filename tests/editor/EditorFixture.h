@@ -15,6 +15,7 @@
 #include <memory>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -105,5 +106,15 @@ public:
         // The opening's own move through the tree waits on the page-change timer, started before
         // the open returns; the move has settled once the timer has run.
         QTRY_VERIFY(!window->TreeChangeDelay->isActive());
+    }
+
+    // The File menu's entry of the recent-files list that opens file, or null.
+    static QAction* RecentFileAction(TFormMain* window, const QString& file)
+    {
+        QAction* recent = nullptr;
+        for (QAction* a : window->mFile->actions())
+            if (a->statusTip() == file)
+                recent = a;
+        return recent;
     }
 };

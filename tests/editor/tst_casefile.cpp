@@ -1005,10 +1005,7 @@ private slots:
             QCOMPARE(TEditorFixture::Files(Fx.DataDir).filter(QStringLiteral("Exempel")), left);
             return;
         }
-        QAction* recent = nullptr;
-        for (QAction* a : F->mFile->actions())
-            if (a->statusTip() == file)
-                recent = a;
+        QAction* recent = TEditorFixture::RecentFileAction(F.get(), file);
         QVERIFY(recent);
         recent->trigger();
         QVERIFY(F->IsDatabaseOpen());

@@ -690,10 +690,7 @@ private slots:
         QCOMPARE(F->windowTitle(), QStringLiteral("Åsa's \"nya\" skiftra, Ö ä.skf - Veltrano Skiftra"));
         F->mCloseClick();
         QCOMPARE(F->FrameStart1->StartLabel1->text(), QStringLiteral("Åsa's \"nya\" skiftra, Ö ä.skf"));
-        QAction* recent = nullptr;
-        for (QAction* a : F->mFile->actions())
-            if (a->statusTip() == file)
-                recent = a;
+        QAction* recent = TEditorFixture::RecentFileAction(F.get(), file);
         QVERIFY(recent);
         recent->trigger();
         QVERIFY(F->IsDatabaseOpen());
