@@ -6,6 +6,8 @@
 #include "platform/desktop/VersionInfo.h"
 #include "platform/format/Format.h"
 
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFrame>
@@ -13,11 +15,14 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStringList>
+#include <QTextBlock>
 #include <QToolButton>
 
 namespace {
@@ -160,6 +165,41 @@ void TFormAbout::FormShow()
         QDateTime::currentDateTime().toString(format),
     };
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    FitMemoToLines();
+}
+
+// The window was laid out for four lines in the usual desktop font. A taller font, or a data folder
+// that goes on in a second line, needs more: the memo and the window grow by what the lines need,
+// so that every line stays in sight.
+void TFormAbout::FitMemoToLines()
+{
+    // The memo's own layout, so that the height is that of the fonts its lines are set in, a
+    // fallback font for a character included.
+    const auto* layout = qobject_cast<QPlainTextDocumentLayout*>(Memo1->document()->documentLayout());
+    if (!layout)
+        return;
+    Memo1->document()->setTextWidth(Memo1->viewport()->width());
+    qreal linesHeight = 0;
+    for (QTextBlock block = Memo1->document()->begin(); block.isValid(); block = block.next())
+        linesHeight += layout->blockBoundingRect(block).height();
+    const int needed = int(std::ceil(linesHeight + 2 * Memo1->document()->documentMargin())) + 2;
+    Grow(needed - Memo1->height());
+    // The memo counts what is in sight by whole lines; a line it still leaves out gets its room.
+    for (int i = 0; i < 8 && Memo1->verticalScrollBar()->maximum() > 0; ++i)
+        Grow(Memo1->fontMetrics().lineSpacing());
+}
+
+void TFormAbout::Grow(int grow)
+{
+    if (grow <= 0)
+        return;
+    Memo1->resize(Memo1->width(), Memo1->height() + grow);
+    ButtonOK->move(ButtonOK->x(), ButtonOK->y() + grow);
+    Panel2->resize(Panel2->width(), Panel2->height() + grow);
+    Panel1->resize(Panel1->width(), Panel1->height() + grow);
+    setFixedSize(width(), height() + grow);
+    // Still in the middle of the screen, where the window was placed.
+    move(x(), y() - grow / 2);
 }
 
 void TFormAbout::BitBtn1Click()

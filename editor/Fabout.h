@@ -34,6 +34,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void FitMemoToLines();
+    void Grow(int grow);
+
     // The program file's version, or "no info" when the program carries none.
     QString GetFileVersion();
 };

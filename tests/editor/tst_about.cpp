@@ -9,11 +9,13 @@
 #include "platform/desktop/VersionInfo.h"
 #include "platform/format/Format.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -59,7 +61,9 @@ private slots:
         SetFormScale(0);
 
         QCOMPARE(about.windowTitle(), QStringLiteral("Om"));
-        QCOMPARE(about.size(), QSize(316, 312));
+        // The memo's room for four lines grows only where the desktop's font needs more.
+        QVERIFY(about.Memo1->height() >= 92);
+        QCOMPARE(about.size(), QSize(316, 312 + about.Memo1->height() - 92));
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(qAbs(about.geometry().center().x() - screen.center().x()) <= 4);
         QVERIFY(qAbs(about.geometry().center().y() - screen.center().y()) <= 4);
@@ -132,12 +136,24 @@ private slots:
     void linesCentredAndWhole_data()
     {
         QTest::addColumn<QString>("home");
-        QTest::newRow("short home") << QStringLiteral("h");
-        QTest::newRow("long home") << QStringLiteral("Åsa Margareta Bergström-Lindqvist");
+        QTest::addColumn<int>("pixelSize"); // 0: the desktop's font
+        QTest::newRow("short home") << QStringLiteral("h") << 0;
+        QTest::newRow("long home") << QStringLiteral("Åsa Margareta Bergström-Lindqvist") << 0;
+        // A desktop font taller than the one the window was laid out for.
+        QTest::newRow("tall font") << QStringLiteral("h") << 22;
+        QTest::newRow("tall font, long home") << QStringLiteral("Åsa Margareta Bergström-Lindqvist") << 22;
     }
     void linesCentredAndWhole()
     {
         QFETCH(QString, home);
+        QFETCH(int, pixelSize);
+        const QFont desktop = QApplication::font();
+        const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+        if (pixelSize) {
+            QFont tall = desktop;
+            tall.setPixelSize(pixelSize);
+            QApplication::setFont(tall);
+        }
         const QString homeDir = Fx.Root.filePath(home);
         QDir().mkpath(homeDir);
         qputenv("HOME", homeDir.toLocal8Bit());
@@ -149,8 +165,11 @@ private slots:
         QTRY_COMPARE(about.Memo1->horizontalScrollBar()->maximum(), 0);
         const QTextDocument* doc = about.Memo1->document();
         const qreal width = about.Memo1->viewport()->width() - 2 * doc->documentMargin();
-        // Every line in sight at once.
+        // Every line in sight at once, and the button below them inside the window.
         QCOMPARE(about.Memo1->verticalScrollBar()->maximum(), 0);
+        const QRect ok(about.ButtonOK->mapTo(&about, QPoint()), about.ButtonOK->size());
+        QVERIFY(about.rect().contains(ok));
+        QVERIFY(ok.top() >= about.Memo1->mapTo(&about, QPoint(0, about.Memo1->height())).y());
         for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
             const QTextLayout* layout = block.layout();
             QVERIFY(layout->lineCount() > 0);
