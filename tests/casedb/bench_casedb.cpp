@@ -87,8 +87,8 @@ void RunCase(int rows)
     const QString file = dir.filePath(QStringLiteral("Stor.skf"));
     MakeLargeCase(file, rows);
     const qint64 fileSize = QFile(file).size();
-    std::printf("\nCase file: %d assets, %d debts, %.1f MB (%.0f bytes a row)\n", rows, rows, fileSize / 1e6,
-                double(fileSize) / (2.0 * rows));
+    BenchPrint("\nCase file: %d assets, %d debts, %.1f MB (%.0f bytes a row)\n", rows, rows, fileSize / 1e6,
+               double(fileSize) / (2.0 * rows));
 
     TDM dm;
     dm.ADOConnection->SetFileName(file);
@@ -193,31 +193,31 @@ void RunCase(int rows)
         compact.v.push_back(Ms(t));
     }
 
-    std::printf("%-44s %9s %9s %s\n", "", "median", "best", "goal");
-    std::printf("%-44s %6.2f ms %6.2f ms %s\n", "open all case tables with the sums", open.median(),
-                open.min(), "under 100 ms at 10,000");
-    std::printf("%-44s %6.2f ms %6.2f ms\n", "  (quick check, for reference)", quick.median(), quick.min());
-    std::printf("%-44s %6.2f ms %6.2f ms\n", "integrity check of the whole file", integrity.median(),
-                integrity.min());
-    std::printf("%-44s %6.2f ms %6.2f ms\n", "every check before the open", check.median(), check.min());
-    std::printf("%-44s %6.2f ms %6.2f ms\n", "  reference: raw SQLite read of every row", raw.median(),
-                raw.min());
-    std::printf("%-44s %6.2f ms %6.2f ms\n", "  the tables' rows alone, without the sums",
-                tablesAlone.median(), tablesAlone.min());
-    std::printf("rows read and kept / raw read: %.2f (goal at most 1.5); with the sums: %.2f\n",
-                tablesAlone.median() / raw.median(), open.median() / raw.median());
-    std::printf("rows in memory: %.1f MB, %.0f bytes a row = %.2f times the file's (goal at most 3)\n",
-                heldMB, heldMB * 1e6 / (2.0 * rows), heldMB * 1e6 / double(fileSize));
-    std::printf("%-44s %6.2f ms %6.2f ms %s\n", "  check and open together", check.median() + open.median(),
-                check.min() + open.min(), "under 100 ms");
-    std::printf("%-44s %6.2f ms %6.2f ms %s\n", "post of a changed asset, with recalculation", post.median(),
-                post.min(), "under 5 ms");
-    std::printf("%-44s %6.2f ms %6.2f ms\n", "  (the change of Varde itself, recalculating)", change.median(),
-                change.min());
-    std::printf("%-44s %6.2f ms %6.2f ms\n", "bare VACUUM INTO", vacuum.median(), vacuum.min());
-    std::printf("%-44s %6.2f ms %6.2f ms %s\n", "compaction of the case file", compact.median(),
-                compact.min(), "within 1.5 x VACUUM INTO");
-    std::printf("compaction / VACUUM INTO: %.2f\n", compact.median() / vacuum.median());
+    BenchPrint("%-44s %9s %9s %s\n", "", "median", "best", "goal");
+    BenchPrint("%-44s %6.2f ms %6.2f ms %s\n", "open all case tables with the sums", open.median(),
+               open.min(), "under 100 ms at 10,000");
+    BenchPrint("%-44s %6.2f ms %6.2f ms\n", "  (quick check, for reference)", quick.median(), quick.min());
+    BenchPrint("%-44s %6.2f ms %6.2f ms\n", "integrity check of the whole file", integrity.median(),
+               integrity.min());
+    BenchPrint("%-44s %6.2f ms %6.2f ms\n", "every check before the open", check.median(), check.min());
+    BenchPrint("%-44s %6.2f ms %6.2f ms\n", "  reference: raw SQLite read of every row", raw.median(),
+               raw.min());
+    BenchPrint("%-44s %6.2f ms %6.2f ms\n", "  the tables' rows alone, without the sums",
+               tablesAlone.median(), tablesAlone.min());
+    BenchPrint("rows read and kept / raw read: %.2f (goal at most 1.5); with the sums: %.2f\n",
+               tablesAlone.median() / raw.median(), open.median() / raw.median());
+    BenchPrint("rows in memory: %.1f MB, %.0f bytes a row = %.2f times the file's (goal at most 3)\n", heldMB,
+               heldMB * 1e6 / (2.0 * rows), heldMB * 1e6 / double(fileSize));
+    BenchPrint("%-44s %6.2f ms %6.2f ms %s\n", "  check and open together", check.median() + open.median(),
+               check.min() + open.min(), "under 100 ms");
+    BenchPrint("%-44s %6.2f ms %6.2f ms %s\n", "post of a changed asset, with recalculation", post.median(),
+               post.min(), "under 5 ms");
+    BenchPrint("%-44s %6.2f ms %6.2f ms\n", "  (the change of Varde itself, recalculating)", change.median(),
+               change.min());
+    BenchPrint("%-44s %6.2f ms %6.2f ms\n", "bare VACUUM INTO", vacuum.median(), vacuum.min());
+    BenchPrint("%-44s %6.2f ms %6.2f ms %s\n", "compaction of the case file", compact.median(), compact.min(),
+               "within 1.5 x VACUUM INTO");
+    BenchPrint("compaction / VACUUM INTO: %.2f\n", compact.median() / vacuum.median());
 }
 
 } // namespace

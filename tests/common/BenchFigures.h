@@ -7,13 +7,28 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
+#include <QString>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstddef>
+#include <cstdio>
 #include <vector>
 
 #include <malloc.h>
 #include <sys/resource.h>
+
+// Prints as printf does, but through Qt's conversion, which writes "2.5" whatever the C library's
+// locale says: on a Swedish desktop printf would write "2,5".
+inline void BenchPrint(const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(1, 2);
+inline void BenchPrint(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const QByteArray text = QString::vasprintf(format, args).toUtf8();
+    va_end(args);
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+}
 
 inline double Ms(const QElapsedTimer& t)
 {

@@ -186,10 +186,10 @@ void Bodelningsavtal(const QTemporaryDir& dir, int rows)
     }
     const bool whole = tail.contains("Ort och datum") && tail.contains("Karin Lindqvist") &&
                        tail.contains("Anders Lindqvist") && tail.trimmed().endsWith('}');
-    std::printf("Bodelningsavtal, %d + %d rows: %s%s, %.1f MB; %.0f ms (goal under 2 s at 100,000); peak "
-                "memory %.0f MB above the open case = %.1f times the document (goal under 5)\n",
-                rows, rows, made && QFileInfo::exists(doc) ? "made" : "NOT MADE", whole ? " whole" : " CUT",
-                size, time.median(), peak, size > 0 ? peak / size : 0.0);
+    BenchPrint("Bodelningsavtal, %d + %d rows: %s%s, %.1f MB; %.0f ms (goal under 2 s at 100,000); peak "
+               "memory %.0f MB above the open case = %.1f times the document (goal under 5)\n",
+               rows, rows, made && QFileInfo::exists(doc) ? "made" : "NOT MADE", whole ? " whole" : " CUT",
+               size, time.median(), peak, size > 0 ? peak / size : 0.0);
     QFile::remove(doc);
     QFile::remove(file);
 }
@@ -248,34 +248,33 @@ int main(int argc, char** argv)
     double read1, conv1, read4, conv4;
     ConvertGroups(GroupTemplate(1 << 20), &read1, &conv1);
     ConvertGroups(GroupTemplate(4 << 20), &read4, &conv4);
-    std::printf("merge of 5,000 assets with subtotals, saved: %.1f ms (%lld bytes)\n", m5 * 1000,
-                qlonglong(QFileInfo(doc5).size()));
-    std::printf("merge of 10,000 assets: %.1f ms, %.2f times the 5,000\n", m10 * 1000, m10 / m5);
-    std::printf("token reader, 5,000 tokens in one paragraph: %.1f ms\n", t5 * 1000);
-    std::printf("token reader, 10,000 tokens: %.1f ms, %.2f times the 5,000\n", t10 * 1000, t10 / t5);
-    std::printf("token reader on 1 MB of group tokens: %.1f ms (the RTF reader's read of it: %.1f ms)\n",
-                conv1 * 1000, read1 * 1000);
-    std::printf(
-        "token reader on 4 MB of group tokens: %.1f ms, %.2f times the 1 MB (the RTF reader's read of "
-        "it: %.1f ms)\n",
-        conv4 * 1000, conv4 / conv1, read4 * 1000);
+    BenchPrint("merge of 5,000 assets with subtotals, saved: %.1f ms (%lld bytes)\n", m5 * 1000,
+               qlonglong(QFileInfo(doc5).size()));
+    BenchPrint("merge of 10,000 assets: %.1f ms, %.2f times the 5,000\n", m10 * 1000, m10 / m5);
+    BenchPrint("token reader, 5,000 tokens in one paragraph: %.1f ms\n", t5 * 1000);
+    BenchPrint("token reader, 10,000 tokens: %.1f ms, %.2f times the 5,000\n", t10 * 1000, t10 / t5);
+    BenchPrint("token reader on 1 MB of group tokens: %.1f ms (the RTF reader's read of it: %.1f ms)\n",
+               conv1 * 1000, read1 * 1000);
+    BenchPrint("token reader on 4 MB of group tokens: %.1f ms, %.2f times the 1 MB (the RTF reader's read of "
+               "it: %.1f ms)\n",
+               conv4 * 1000, conv4 / conv1, read4 * 1000);
     if (!dialogs.Calls.isEmpty())
-        std::printf("the merge reported: %s\n", qPrintable(dialogs.Calls.first().Text));
+        BenchPrint("the merge reported: %s\n", qPrintable(dialogs.Calls.first().Text));
     dialogs.Calls.clear();
     for (const int rows : BenchRows(argc, argv, {LargeCaseRows})) {
         Bodelningsavtal(dir, rows);
         for (const auto& call : dialogs.Calls)
-            std::printf("  the merge reported: %s\n", qPrintable(call.Text));
+            BenchPrint("  the merge reported: %s\n", qPrintable(call.Text));
         dialogs.Calls.clear();
     }
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
-        std::printf("LibreOffice: not installed\n");
+        BenchPrint("LibreOffice: not installed\n");
         return 0;
     }
     const double lo = OfficeResaveSeconds(dir.path(), doc5);
-    std::printf("LibreOffice converting the merged 5,000-asset document: %.2f s (%.0f times our merge, %.0f "
-                "times our token reader)\n",
-                lo, lo / m5, lo / t5);
+    BenchPrint("LibreOffice converting the merged 5,000-asset document: %.2f s (%.0f times our merge, %.0f "
+               "times our token reader)\n",
+               lo, lo / m5, lo / t5);
     delete DM;
     AppSettings = nullptr;
     return 0;

@@ -109,9 +109,9 @@ int main(int argc, char** argv)
         raw.v.push_back(RawCopy(old, dir.filePath(QStringLiteral("raw.skf"))));
     }
     const double c = convert.median(), r = raw.median();
-    std::printf("conversion of an older case of %d rows, opened through the main window: %.0f ms\n", 2 * Rows,
-                c);
-    std::printf(
+    BenchPrint("conversion of an older case of %d rows, opened through the main window: %.0f ms\n", 2 * Rows,
+               c);
+    BenchPrint(
         "bare SQLite copy of the same rows in one transaction: %.0f ms (the conversion is %.1f times it)\n",
         r, c / r);
     delete DM;

@@ -30,8 +30,8 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Stor.skf"));
     MakeLargeCase(file);
-    std::printf("Case file: %d assets, %d debts, %.1f MB\n", LargeCaseRows, LargeCaseRows,
-                QFile(file).size() / 1e6);
+    BenchPrint("Case file: %d assets, %d debts, %.1f MB\n", LargeCaseRows, LargeCaseRows,
+               QFile(file).size() / 1e6);
 
     TDM dm;
     dm.ADOConnection->SetFileName(file);
@@ -95,14 +95,14 @@ int main(int argc, char** argv)
         barePost.v.push_back(Ms(t));
     }
 
-    std::printf("%-52s %9s %9s %s\n", "", "median", "best", "goal");
-    std::printf("%-52s %6.2f ms %6.2f ms %s\n", "show an asset list on the page (all, then each class)",
-                show.median(), show.min(), "under 50 ms");
-    std::printf("%-52s %6.2f ms %6.2f ms\n", "  reference: the table's filter alone", bare.median(),
-                bare.min());
-    std::printf("%-52s %6.2f ms %6.2f ms %s\n", "post from the amount edit with the sum refreshed",
-                post.median(), post.min(), "under 10 ms");
-    std::printf("%-52s %6.2f ms %6.2f ms\n", "  reference: the data module's post alone", barePost.median(),
-                barePost.min());
+    BenchPrint("%-52s %9s %9s %s\n", "", "median", "best", "goal");
+    BenchPrint("%-52s %6.2f ms %6.2f ms %s\n", "show an asset list on the page (all, then each class)",
+               show.median(), show.min(), "under 50 ms");
+    BenchPrint("%-52s %6.2f ms %6.2f ms\n", "  reference: the table's filter alone", bare.median(),
+               bare.min());
+    BenchPrint("%-52s %6.2f ms %6.2f ms %s\n", "post from the amount edit with the sum refreshed",
+               post.median(), post.min(), "under 10 ms");
+    BenchPrint("%-52s %6.2f ms %6.2f ms\n", "  reference: the data module's post alone", barePost.median(),
+               barePost.min());
     return 0;
 }

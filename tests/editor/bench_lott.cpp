@@ -27,7 +27,7 @@ void RunCase(int rows)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Stor.skf"));
     MakeLargeCase(file, rows);
-    std::printf("\nCase file: %d assets, %d debts\n", rows, rows);
+    BenchPrint("\nCase file: %d assets, %d debts\n", rows, rows);
     // Fewer rounds on the larger cases; the median of them all the same.
     const int rounds = rows > 20000 ? 3 : 7;
 
@@ -91,17 +91,17 @@ void RunCase(int rows)
         read.v.push_back(Ms(t));
     }
 
-    std::printf("%-52s %9s %9s %s\n", "", "median", "best", "goal");
-    std::printf("%-52s %6.1f ms %6.1f ms %s\n", "transfer of every asset and debt into the lots",
-                transfer.median(), transfer.min(), "under 500 ms at 10,000, 1 s at 100,000");
-    std::printf("%-52s %6.1f ms %6.1f ms %s\n", "the page shown again", reshow.median(), reshow.min(),
-                "under 200 ms at 100,000");
-    std::printf("%-52s %6.1f ms %6.1f ms %s\n", "full recalculation of the lots", recalc.median(),
-                recalc.min(), "under 500 ms");
-    std::printf("%-52s %6.1f ms %6.1f ms\n", "  reference: bare insert of the rows", insert.median(),
-                insert.min());
-    std::printf("%-52s %6.1f ms %6.1f ms\n", "  reference: bare read of the rows with the sort",
-                read.median(), read.min());
+    BenchPrint("%-52s %9s %9s %s\n", "", "median", "best", "goal");
+    BenchPrint("%-52s %6.1f ms %6.1f ms %s\n", "transfer of every asset and debt into the lots",
+               transfer.median(), transfer.min(), "under 500 ms at 10,000, 1 s at 100,000");
+    BenchPrint("%-52s %6.1f ms %6.1f ms %s\n", "the page shown again", reshow.median(), reshow.min(),
+               "under 200 ms at 100,000");
+    BenchPrint("%-52s %6.1f ms %6.1f ms %s\n", "full recalculation of the lots", recalc.median(),
+               recalc.min(), "under 500 ms");
+    BenchPrint("%-52s %6.1f ms %6.1f ms\n", "  reference: bare insert of the rows", insert.median(),
+               insert.min());
+    BenchPrint("%-52s %6.1f ms %6.1f ms\n", "  reference: bare read of the rows with the sort", read.median(),
+               read.min());
     for (TDataSet* t : tables)
         t->Close();
 }

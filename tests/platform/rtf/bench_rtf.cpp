@@ -5,6 +5,7 @@
 
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
+#include "tests/common/BenchFigures.h"
 #include "tests/common/OfficeConvert.h"
 
 #include <QCoreApplication>
@@ -73,7 +74,7 @@ int main(int argc, char** argv)
             sizeMb = a.toDouble();
     }
     const QByteArray rtf = Generate(qint64(sizeMb * 1024 * 1024));
-    std::printf("document: %.1f MB of RTF\n", Mb(rtf.size()));
+    BenchPrint("document: %.1f MB of RTF\n", Mb(rtf.size()));
 
     const int runs = 5;
     qint64 bestRead = -1, bestWrite = -1;
@@ -96,15 +97,15 @@ int main(int argc, char** argv)
             bestWrite = w;
     }
     const double readS = double(bestRead) / 1e9, writeS = double(bestWrite) / 1e9;
-    std::printf("paragraphs and table nodes: %d\n", paragraphs);
-    std::printf("read:  %.3f s  %.0f MB/s\n", readS, Mb(rtf.size()) / readS);
-    std::printf("write: %.3f s  %.0f MB/s (%.1f MB written)\n", writeS, Mb(written) / writeS, Mb(written));
-    std::printf("read and write: %.3f s\n", readS + writeS);
+    BenchPrint("paragraphs and table nodes: %d\n", paragraphs);
+    BenchPrint("read:  %.3f s  %.0f MB/s\n", readS, Mb(rtf.size()) / readS);
+    BenchPrint("write: %.3f s  %.0f MB/s (%.1f MB written)\n", writeS, Mb(written) / writeS, Mb(written));
+    BenchPrint("read and write: %.3f s\n", readS + writeS);
 
     if (!office)
         return 0;
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
-        std::printf("LibreOffice: not installed\n");
+        BenchPrint("LibreOffice: not installed\n");
         return 0;
     }
     QTemporaryDir dir;
@@ -114,7 +115,7 @@ int main(int argc, char** argv)
     f.write(rtf);
     f.close();
     const double lo = OfficeResaveSeconds(dir.path(), file);
-    std::printf("LibreOffice rtf to rtf: %.2f s  (%.0f times our read and write)\n", lo,
-                lo / (readS + writeS));
+    BenchPrint("LibreOffice rtf to rtf: %.2f s  (%.0f times our read and write)\n", lo,
+               lo / (readS + writeS));
     return 0;
 }
