@@ -4,9 +4,18 @@
 
 #include "tests/casedb/CaseTables.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 inline constexpr int LargeCaseRows = 10000;
+
+// A fresh, writable copy of the program folder's empty case template under the name to.
+inline void CopyEmptyCaseTemplate(const QString& programDir, const QString& to)
+{
+    QFile::remove(to);
+    QFile::copy(programDir + QStringLiteral("/empty.was"), to);
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+}
 
 inline void MakeLargeCase(const QString& path, int rows = LargeCaseRows)
 {

@@ -39,9 +39,7 @@ const char* const Template =
 
 void MakeCase(const QString& file, int assets)
 {
-    QFile::remove(file);
-    QFile::copy(QStringLiteral(SKIFTRA_PROGRAM_DIR "/empty.was"), file);
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    CopyEmptyCaseTemplate(QStringLiteral(SKIFTRA_PROGRAM_DIR), file);
     TSqlDatabase db;
     db.Open(file);
     db.ExecScript(

@@ -8,6 +8,7 @@
 #include "platform/desktop/Process.h"
 #include "platform/desktop/RecordingDialogs.h"
 #include "platform/sql/Sql.h"
+#include "tests/casedb/LargeCase.h"
 #include "tests/common/BenchFigures.h"
 
 #include <cstdio>
@@ -23,9 +24,7 @@ constexpr int Rows = 50000; // of each kind
 
 void MakeOldCase(const QString& file)
 {
-    QFile::remove(file);
-    QFile::copy(QStringLiteral(SKIFTRA_PROGRAM_DIR "/empty.was"), file);
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    CopyEmptyCaseTemplate(QStringLiteral(SKIFTRA_PROGRAM_DIR), file);
     TSqlDatabase db;
     db.Open(file);
     db.ExecScript(
@@ -51,9 +50,7 @@ void MakeOldCase(const QString& file)
 // The same rows copied by SQLite alone into a fresh copy of the template: the floor for any copy.
 double RawCopy(const QString& from, const QString& to)
 {
-    QFile::remove(to);
-    QFile::copy(QStringLiteral(SKIFTRA_PROGRAM_DIR "/empty.was"), to);
-    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+    CopyEmptyCaseTemplate(QStringLiteral(SKIFTRA_PROGRAM_DIR), to);
     QElapsedTimer t;
     t.start();
     TSqlDatabase db;
