@@ -205,6 +205,16 @@ char* Pack(char* out, const TRecord::TItem& item)
     return out;
 }
 
+// An integer stored in as many bytes as it needs.
+template <typename T> const char* UnpackInteger(const char* p, TRecord::TItem& item)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    item.Kind = TRecord::TItem::kInteger;
+    item.Integer = v;
+    return p + sizeof v;
+}
+
 // Reads the item at p; returns where the next one begins.
 const char* Unpack(const char* p, TRecord::TItem& item)
 {
@@ -213,31 +223,14 @@ const char* Unpack(const char* p, TRecord::TItem& item)
     case tagNull:
         item.Kind = TRecord::TItem::kNull;
         return p;
-    case tagInt8: {
-        qint8 v;
-        std::memcpy(&v, p, 1);
-        item.Kind = TRecord::TItem::kInteger;
-        item.Integer = v;
-        return p + 1;
-    }
-    case tagInt16: {
-        qint16 v;
-        std::memcpy(&v, p, 2);
-        item.Kind = TRecord::TItem::kInteger;
-        item.Integer = v;
-        return p + 2;
-    }
-    case tagInt32: {
-        qint32 v;
-        std::memcpy(&v, p, 4);
-        item.Kind = TRecord::TItem::kInteger;
-        item.Integer = v;
-        return p + 4;
-    }
+    case tagInt8:
+        return UnpackInteger<qint8>(p, item);
+    case tagInt16:
+        return UnpackInteger<qint16>(p, item);
+    case tagInt32:
+        return UnpackInteger<qint32>(p, item);
     case tagInt64:
-        item.Kind = TRecord::TItem::kInteger;
-        std::memcpy(&item.Integer, p, 8);
-        return p + 8;
+        return UnpackInteger<qint64>(p, item);
     case tagReal:
         item.Kind = TRecord::TItem::kReal;
         std::memcpy(&item.Real, p, sizeof(double));
